@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+/// The folder for the player's saved data: $XDG_DATA_HOME/tapwright, else
+/// $HOME/.local/share/tapwright. Created when missing; a failure to create it is
+/// logged (module "data_dirs") and the path is returned all the same, so that the
+/// callers report their own failure to use it.
+std::filesystem::path UserDataDir();
+
+}  // namespace platform
