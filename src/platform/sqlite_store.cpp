@@ -84,8 +84,9 @@ MaybeFailure ForEachRow(sqlite3* db, const char* sql, const std::string& step, O
   return std::nullopt;
 }
 
-/// Accepts an empty database (a new file) or one whose table has our layout.
-MaybeFailure CheckLayout(sqlite3* db) {
+/// Accepts an empty database (a new file, hasTable false) or one whose table has our layout.
+MaybeFailure CheckLayout(sqlite3* db, bool& hasTable) {
+  hasTable = false;
   int objectCount = 0;
   if (MaybeFailure failure = ForEachRow(db, "SELECT count(*) FROM sqlite_schema", "reading its layout",
                                         [&](sqlite3_stmt* row) {
@@ -110,6 +111,7 @@ MaybeFailure CheckLayout(sqlite3* db) {
   const bool keyOk = columns.contains("key") && columns["key"].starts_with("TEXT 1");
   const bool valueOk = columns.contains("value") && columns["value"] == "INTEGER 0 1";
   if (columns.size() != 2 || !keyOk || !valueOk) return UnusableFile("its progress table has an unexpected layout");
+  hasTable = true;
   return std::nullopt;
 }
 
@@ -159,7 +161,22 @@ MaybeFailure Configure(sqlite3* db) {
                  "creating the progress table");
 }
 
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+  return std::filesystem::path(file.string() + suffix);
+}
+
+/// SQLite drops the -wal file of an empty database file; when the -wal file holds
+/// something, it is all that is left of the progress and must not be dropped.
+bool EmptyFileWithWal(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto fileSize = std::filesystem::file_size(file, error);
+  if (error || fileSize != 0) return false;
+  const auto walSize = std::filesystem::file_size(WithSuffix(file, "-wal"), error);
+  return !error && walSize > 0;
+}
+
 MaybeFailure OpenFile(const std::filesystem::path& file, OpenedFile& opened) {
+  if (EmptyFileWithWal(file)) return UnusableFile("it is empty but its -wal file is not");
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   opened.db.reset(raw);
@@ -167,11 +184,18 @@ MaybeFailure OpenFile(const std::filesystem::path& file, OpenedFile& opened) {
   sqlite3_extended_result_codes(raw, 1);
   // Another copy of the game may hold the file for a moment; wait instead of failing.
   sqlite3_busy_timeout(raw, 2000);
+  // Until the file has proved to be ours, closing it must not fold its -wal file into
+  // it (and delete the -wal): a damaged file is kept exactly as it was found.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  if (MaybeFailure failure = CheckLayout(raw)) return failure;
+  bool hasTable = false;
+  if (MaybeFailure failure = CheckLayout(raw, hasTable)) return failure;
   if (MaybeFailure failure = CheckIntegrity(raw)) return failure;
-  if (MaybeFailure failure = ReadValues(raw, opened.values)) return failure;
+  if (hasTable) {
+    if (MaybeFailure failure = ReadValues(raw, opened.values)) return failure;
+  }
   if (MaybeFailure failure = Configure(raw)) return failure;
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return Prepare(raw,
                  "INSERT INTO key_values (key, value) VALUES (?1, ?2) "
                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
@@ -185,10 +209,6 @@ std::string UtcTimestamp() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
   return text;
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
-  return std::filesystem::path(file.string() + suffix);
 }
 
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm"};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bootstrap/game_app.h"
+#include "platform/world.h"
+
+namespace tapwright {
+
+/// Runs the game without a window at exactly 1/60 s per frame and answers one JSON command
+/// per line with one JSON line (docs/headless-protocol.md).
+class HeadlessDriver {
+ public:
+  explicit HeadlessDriver(GameOptions options);
+  ~HeadlessDriver();
+
+  /// One command line in, one answer line out (without the newline).
+  std::string Handle(std::string_view line);
+  /// Reads commands until the input ends; returns the process exit code.
+  int Run(std::istream& in, std::ostream& out);
+
+  platform::World& GetWorld();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tapwright

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/engine_object.h"
+
+namespace tapwright {
+
+/// Persistent keys of the game. Integers only; flags are 1 (on) and 0 (off).
+namespace keys {
+inline constexpr const char* kLevel = "level";
+inline constexpr const char* kMoney = "money";
+inline constexpr const char* kWood = "wood";
+inline constexpr const char* kSound = "sound";
+inline constexpr const char* kVibration = "vibration";
+inline constexpr const char* kLockSlot = "lockslot";
+inline constexpr const char* kLockAuto = "lockauto";
+inline constexpr const char* kSlotCount = "slotcount";
+inline constexpr const char* kAutoCount = "autocount";
+inline constexpr const char* kSlotIndex = "slotindex";
+inline constexpr const char* kTutorialSample = "tutorial-sample";
+}  // namespace keys
+
+/// Wraps the persistent store for the five core values. App-wide: the first instance is
+/// kept across scene loads; later copies remove themselves at once.
+class DataManager final : public platform::Component {
+ public:
+  static inline platform::Ref<DataManager> instance;
+
+  int level = 1;           ///< stored level number, from 1
+  int money = 0;           ///< stored coin total
+  int wood = 0;            ///< stored wood total
+  bool sound = true;       ///< sound effects on
+  bool vibration = true;   ///< haptic feedback on
+
+  void Awake() override;
+
+  void SetLevel(int _level);
+  void SetMoney(int _money);
+  void SetWood(int _wood);
+  void SetSound(bool isOn);
+  void SetVibration(bool isOn);
+
+ private:
+  void GetDatas();
+  const std::string LEVEL_DATA = "level";
+  const std::string MONEY_DATA = "money";
+  const std::string WOOD_DATA = "wood";
+  const std::string SOUND_DATA = "sound";
+  const std::string VIBRATION_DATA = "vibration";
+};
+
+/// The working copy of progress the game reads and changes. App-wide like DataManager,
+/// which must exist first.
+class GameManager final : public platform::Component {
+ public:
+  static inline platform::Ref<GameManager> instance;
+
+  bool autoLevel = false;   ///< designer data: load the level template by name at scene start
+  int level = -1;           ///< current level number (replaced by the stored one at creation)
+  int levelCount = 10;      ///< designer data: templates 1..levelCount exist
+  int levelLoopFrom = 3;    ///< designer data: first template of the loop after the last one
+  int money = 0;            ///< working coin total
+  int wood = 0;             ///< working wood total
+  /// Designer data: the developer keys H (win) and M (+1000 coins) work. A release build
+  /// switches them off.
+  bool developerKeys = true;
+
+  void Awake() override;
+
+  void AddMoney(int amount);
+  void AddWood(int amount);
+  void LevelUp();
+  void RestartScene();
+  void OpenScene(int sceneIndex);
+  void OpenScene(const std::string& sceneName);
+
+  /// The booster unlock of levels 5 and 15, applied at the start of such a level while the
+  /// booster is still locked in the store (never again once it is unlocked).
+  void ApplyUnlockRule();
+
+ private:
+  void GetDependencies();
+};
+
+}  // namespace tapwright

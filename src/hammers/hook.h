@@ -1,0 +1,74 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game_types.h"
+#include "platform/component.h"
+#include "platform/engine_object.h"
+#include "platform/render.h"
+#include "platform/task.h"
+#include "platform/tween.h"
+
+namespace tapwright {
+
+class LevelContainer;
+class MaterialManager;
+class AudioManager;
+class ShakeEffect;
+class Pin;
+
+/// One hammer: its colours, its look-ahead rays, its flights.
+class Hook final : public platform::Component {
+ public:
+  platform::Ref<LevelContainer> _lc;        ///< (internal) the board
+  platform::Ref<MaterialManager> _mm;       ///< (internal) the palette
+  platform::Ref<AudioManager> _am;          ///< (internal) the sound player
+  bool locked = false;                      ///< nothing depends on it
+  platform::Ref<ShakeEffect> shake;         ///< the hammer's own shake
+  ObjectRef trails;                         ///< designer data: trail effect, hidden on landing
+  platform::Ref<platform::MeshRenderer> _sm;  ///< (internal) body renderer: slot 0 body, slot 1 shade
+  ObjectList rayPoints;                     ///< designer data: where the look-ahead rays start
+  ObjectRef vida;                           ///< the pin's part that shrinks when the hammer leaves
+  bool isActive = false;                    ///< designer data: set by the strike animation on landing
+  int hammersColorIndex = 0;                ///< palette index from the colour entry
+  int colorType = 0;                        ///< palette index matched against the open box
+  ObjectRef HammerHead;                     ///< designer data: the head (its renderer takes head colours)
+  platform::Ref<Pin> pin;                   ///< the pin that created the group
+  int enable = 0;                           ///< 1 = counts as playable
+  int fakeColorType = 0;                    ///< palette index of the entry, hidden or not
+  bool autoMergerEnable = false;            ///< taken by the auto merger
+  platform::TweenHandle tw;                 ///< (internal) the running dark-look tween
+  float raycastDistance = 3.0f;             ///< world units: length of each look-ahead ray
+  ObjectList lastHitObject;                 ///< groups the rays found (repeats, at most 9)
+  ObjectList lastHitObjectChild;            ///< child 0 of each of those groups
+  bool rayOver = false;                     ///< rays stopped for good (the group was tapped)
+  bool rayLastObj = false;                  ///< (internal) left the group: rays lock nothing
+  bool rayOn = false;                       ///< rays run (from 0.26 s after start)
+  int r = 0;                                ///< (internal) hammers darkened at first sight
+
+  void Start() override;
+  void Update(float deltaTime) override;
+
+  // flight
+  void Flying();
+  platform::Task Delay();
+  platform::Task TutoOne();
+  void AutoMerger();
+
+  // looks and rays
+  void ColorChanger();
+  void ColorChangerAutoMerger();
+  void ColorChangerDark();
+  void ColorHidden();
+  void ColorAlert();
+  void Ray();
+
+ private:
+  platform::Task StartRoutine();
+  platform::Task Loop();
+  void PerformRaycast(glm::vec3 origin, glm::vec3 direction);
+};
+
+}  // namespace tapwright

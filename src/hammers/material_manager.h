@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/engine_object.h"
+#include "platform/material.h"
+
+namespace tapwright {
+
+/// The scene's palette, by palette index (0..9; 6 is the grey of the hidden look).
+class MaterialManager final : public platform::Component {
+ public:
+  static inline platform::Ref<MaterialManager> instance;
+  using MaterialList = std::vector<std::shared_ptr<const platform::Material>>;
+
+  MaterialList colors;           ///< body colour of a playable hammer
+  MaterialList extraColors;      ///< body colour of a dark (covered) hammer
+  MaterialList darkColors;       ///< shade colour of a playable hammer
+  MaterialList extraDarkColors;  ///< shade colour of a dark hammer
+  std::shared_ptr<const platform::Material> redAlert;      ///< body of the alert flash
+  std::shared_ptr<const platform::Material> DarkredAlert;  ///< shade of the alert flash
+  std::shared_ptr<const platform::Material> DarkGrey;      ///< head of the hidden look
+  std::shared_ptr<const platform::Material> Grey;          ///< head of the playable look
+
+  void Awake() override;
+};
+
+}  // namespace tapwright

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/engine_object.h"
+
+namespace tapwright {
+
+class GamePanel;
+class EndPanel;
+class TutorialPanel;
+
+/// Owns the three panels that the game flow drives and follows the level's events.
+class UIManager final : public platform::Component {
+ public:
+  static inline platform::Ref<UIManager> instance;
+
+  platform::Ref<GamePanel> gamePanel;          ///< designer data
+  platform::Ref<EndPanel> endPanel;            ///< designer data
+  platform::Ref<TutorialPanel> tutorialPanel;  ///< designer data
+
+  void Awake() override;
+  void Start() override;
+  void StartGame();
+  void EndGame(bool success);
+};
+
+}  // namespace tapwright
