@@ -197,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamagedFile{"NotADatabase",
                     [](const std::filesystem::path& file) { testsupport::WriteFile(file, GarbageBytes()); }, true},
+        DamagedFile{"EmptyButWithWal", [](const std::filesystem::path& file) { testsupport::WriteFile(file, ""); },
+                    true},
         DamagedFile{"WrongColumns",
                     [](const std::filesystem::path& file) {
                       RunSql(file, "CREATE TABLE key_values (k TEXT, v TEXT); INSERT INTO key_values VALUES ('a','b');");
