@@ -1,0 +1,203 @@
+#include "driver/headless_driver.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "driver/state_dump.h"
+#include "hammers/pin.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/ui_canvas.h"
+
+namespace tapwright {
+namespace {
+
+using nlohmann::json;
+
+/// The longest single advance a command may ask for: an hour of game time.
+constexpr double kMaxSeconds = 3600.0;
+
+/// A command that cannot be carried out; its message goes back as {"error": ...}.
+struct CommandError {
+  std::string message;
+};
+
+const json& Field(const json& command, const char* name) {
+  auto it = command.find(name);
+  if (it == command.end()) throw CommandError{std::string("missing field \"") + name + "\""};
+  return *it;
+}
+
+double NumberField(const json& command, const char* name) {
+  const json& value = Field(command, name);
+  if (!value.is_number()) throw CommandError{std::string("\"") + name + "\" must be a number"};
+  return value.get<double>();
+}
+
+long long IntegerField(const json& command, const char* name) {
+  const json& value = Field(command, name);
+  if (!value.is_number_integer()) throw CommandError{std::string("\"") + name + "\" must be a whole number"};
+  return value.get<long long>();
+}
+
+std::string StringField(const json& command, const char* name) {
+  const json& value = Field(command, name);
+  if (!value.is_string()) throw CommandError{std::string("\"") + name + "\" must be a string"};
+  return value.get<std::string>();
+}
+
+/// The control object with this name that a player could press now, or null.
+platform::SceneObject* FindControl(platform::World& world, const std::string& name) {
+  for (platform::SceneObject* root : world.Roots()) {
+    std::vector<platform::Button*> buttons = root->GetComponentsInChildren<platform::Button>();
+    for (platform::Button* button : buttons)
+      if (button->Object().Name() == name) return &button->Object();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+struct HeadlessDriver::Impl {
+  GameOptions options;
+  std::unique_ptr<platform::World> world;
+
+  explicit Impl(GameOptions opts) : options(std::move(opts)) { Launch(); }
+
+  void Launch() {
+    world = CreateGameWorld(options);
+    world->GetDevice().SetBridge(std::make_unique<platform::RecordingVibrationBridge>());
+  }
+
+  json Ok() const { return {{"ok", true}, {"frame", world->Clock().Frame()}, {"time", world->Clock().Time()}}; }
+
+  void Advance(long long frames) {
+    for (long long i = 0; i < frames; ++i) world->Step();
+  }
+
+  json Wait(const json& command) {
+    const double seconds = NumberField(command, "seconds");
+    if (!(seconds >= 0.0 && seconds <= kMaxSeconds)) throw CommandError{"\"seconds\" must lie between 0 and 3600"};
+    Advance(std::llround(seconds * world->Clock().FramesPerSecond()));
+    return Ok();
+  }
+
+  json Frames(const json& command) {
+    const long long n = IntegerField(command, "n");
+    if (n < 0 || n > static_cast<long long>(kMaxSeconds) * world->Clock().FramesPerSecond())
+      throw CommandError{"\"n\" must lie between 0 and 216000"};
+    Advance(n);
+    return Ok();
+  }
+
+  json TapPin(const json& command) {
+    const long long k = IntegerField(command, "pin");
+    const std::vector<Pin*> pins = LevelPins();
+    if (k < 0 || k >= static_cast<long long>(pins.size()))
+      throw CommandError{"pin " + std::to_string(k) + " is out of range: the level has " + std::to_string(pins.size()) +
+                         " pins"};
+    platform::SceneObject* group = pins[static_cast<std::size_t>(k)]->pin.Get();
+    // The engine only ever taps colliders that are shown; a flown group takes no tap.
+    const bool delivered = group != nullptr && group->ActiveInHierarchy();
+    if (delivered) world->QueueTap(*group);
+    json answer = Ok();
+    answer["delivered"] = delivered;
+    return answer;
+  }
+
+  json TapScreen(const json& command) {
+    const double x = NumberField(command, "x");
+    const double y = NumberField(command, "y");
+    const glm::vec2 screen = world->ScreenSize();
+    if (x < 0 || y < 0 || x > screen.x || y > screen.y)
+      throw CommandError{"the point lies outside the 1080x1920 screen"};
+    world->QueueScreenTap({static_cast<float>(x), static_cast<float>(y)});
+    return Ok();
+  }
+
+  json Press(const json& command) {
+    const std::string name = StringField(command, "control");
+    platform::SceneObject* control = FindControl(*world, name);
+    if (control == nullptr) throw CommandError{"no control named \"" + name + "\" is on screen"};
+    auto* rect = control->GetComponent<platform::RectTransform>();
+    if (rect == nullptr) throw CommandError{"control \"" + name + "\" has no rectangle"};
+    const platform::Canvas* canvas = control->GetComponentInParent<platform::Canvas>();
+    if (canvas == nullptr) throw CommandError{"control \"" + name + "\" is not on a canvas"};
+    auto [low, high] = rect->CanvasRect();
+    const glm::vec2 point = world->Ui().CanvasToScreen((low + high) * 0.5f, *canvas);
+    platform::Button* pressed = world->Ui().ButtonAt(point);
+    if (pressed == nullptr || &pressed->Object() != control)
+      throw CommandError{"control \"" + name + "\" cannot be pressed now (disabled or covered)"};
+    world->QueueScreenTap(point);
+    return Ok();
+  }
+
+  json Key(const json& command) {
+    const std::string name = StringField(command, "key");
+    std::optional<platform::Key> key = platform::FromName(name);
+    if (!key) throw CommandError{"unknown key \"" + name + "\""};
+    world->GetInput().SetKeyboardPresent(true);
+    world->GetInput().QueueKeyDown(*key);
+    return Ok();
+  }
+
+  json Relaunch() {
+    world.reset();
+    Launch();
+    return Ok();
+  }
+
+  json StoreSet(const json& command) {
+    const std::string key = StringField(command, "key");
+    const long long value = IntegerField(command, "value");
+    if (key.empty()) throw CommandError{"\"key\" must not be empty"};
+    if (value < INT32_MIN || value > INT32_MAX) throw CommandError{"\"value\" must fit a 32-bit integer"};
+    world->Store().SetInt(key, static_cast<int>(value));
+    if (!world->Store().Save()) throw CommandError{"the store could not be saved"};
+    return Ok();
+  }
+
+  json Dispatch(const json& command) {
+    if (!command.is_object()) throw CommandError{"a command must be a JSON object"};
+    const std::string cmd = StringField(command, "cmd");
+    if (cmd == "wait") return Wait(command);
+    if (cmd == "frames") return Frames(command);
+    if (cmd == "tap") return TapPin(command);
+    if (cmd == "tap_screen") return TapScreen(command);
+    if (cmd == "press") return Press(command);
+    if (cmd == "key") return Key(command);
+    if (cmd == "relaunch") return Relaunch();
+    if (cmd == "store_set") return StoreSet(command);
+    if (cmd == "state") return DumpState(*world);
+    throw CommandError{"unknown command \"" + cmd + "\""};
+  }
+};
+
+HeadlessDriver::HeadlessDriver(GameOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+HeadlessDriver::~HeadlessDriver() = default;
+
+platform::World& HeadlessDriver::GetWorld() { return *impl_->world; }
+
+std::string HeadlessDriver::Handle(std::string_view line) {
+  json command = json::parse(line, nullptr, false);
+  if (command.is_discarded()) return json{{"error", "the line is not valid JSON"}}.dump();
+  try {
+    return impl_->Dispatch(command).dump();
+  } catch (const CommandError& e) {
+    return json{{"error", e.message}}.dump();
+  }
+}
+
+int HeadlessDriver::Run(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << Handle(line) << '\n' << std::flush;
+  }
+  return 0;
+}
+
+}  // namespace tapwright

@@ -1,0 +1,297 @@
+#include "driver/state_dump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "board/level_container.h"
+#include "board/pipe.h"
+#include "board/waiting_pin.h"
+#include "frame/level_lifecycle.h"
+#include "frame/progress_store.h"
+#include "hammers/hammer_group.h"
+#include "hammers/hook.h"
+#include "hammers/pin.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/render.h"
+#include "ui/end_panel.h"
+#include "ui/game_panel.h"
+#include "ui/ui_manager.h"
+
+namespace tapwright {
+namespace {
+
+using nlohmann::json;
+using platform::SceneObject;
+
+const char* const kStoreKeys[] = {keys::kLevel,     keys::kMoney,     keys::kWood,      keys::kSound,
+                                  keys::kVibration, keys::kLockSlot,  keys::kLockAuto,  keys::kSlotCount,
+                                  keys::kAutoCount, keys::kSlotIndex, keys::kTutorialSample};
+
+std::string Hex(const platform::Color& c) {
+  auto channel = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  char text[10];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+  return text;
+}
+
+json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+
+json TextOf(const platform::Ref<platform::Text>& text) {
+  return text ? json(text->text) : json(nullptr);
+}
+
+/// Index of `object` in `list`, or -1.
+int IndexIn(const ObjectList& list, const SceneObject* object) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].Get() == object) return static_cast<int>(i);
+  return -1;
+}
+
+/// The pin index whose entry-0 hammer is `hammer`, or -1.
+int PinIndexOfHammer(const std::vector<Pin*>& pins, const SceneObject* hammer) {
+  for (std::size_t k = 0; k < pins.size(); ++k)
+    if (!pins[k]->colorObjects.empty() && pins[k]->colorObjects[0].obj.Get() == hammer) return static_cast<int>(k);
+  return -1;
+}
+
+json PinIndices(const std::vector<Pin*>& pins, const ObjectList& hammers) {
+  json out = json::array();
+  for (const auto& h : hammers) out.push_back(PinIndexOfHammer(pins, h.Get()));
+  return out;
+}
+
+json PinIndicesOfPins(const std::vector<Pin*>& pins, const ObjectList& pinObjects) {
+  json out = json::array();
+  for (const auto& p : pinObjects) {
+    int index = -1;
+    for (std::size_t k = 0; k < pins.size(); ++k)
+      if (&pins[k]->Object() == p.Get()) index = static_cast<int>(k);
+    out.push_back(index);
+  }
+  return out;
+}
+
+/// Where a hammer is now: on its pin, in a box slot, in a waiting slot, or stranded.
+json Whereabouts(const LevelContainer& board, SceneObject& hammer) {
+  SceneObject* parent = hammer.Parent();
+  if (parent == nullptr) return {{"place", "stranded"}};
+  if (parent->GetComponent<hammergroup>() != nullptr) return {{"place", "pin"}};
+  if (parent->GetComponent<WaitingPin>() != nullptr)
+    return {{"place", "waiting"}, {"slot", IndexIn(board.WaitingPoints, parent)}};
+  if (SceneObject* box = parent->Parent(); box != nullptr && box->GetComponent<Pipe>() != nullptr)
+    return {{"place", "box"}, {"box", IndexIn(board.Pipes, box)}, {"slot", parent->SiblingIndex()}};
+  return {{"place", "other"}, {"parent", parent->Name()}};
+}
+
+json MaterialColor(const platform::MeshRenderer* renderer, int slot) {
+  if (renderer == nullptr || static_cast<int>(renderer->materials.size()) <= slot) return nullptr;
+  return Hex(renderer->materials[static_cast<std::size_t>(slot)].color);
+}
+
+json HammerState(const LevelContainer& board, Hook& hook) {
+  const platform::MeshRenderer* head =
+      hook.HammerHead ? hook.HammerHead->GetComponent<platform::MeshRenderer>() : nullptr;
+  return {{"colorType", hook.colorType},
+          {"fakeColorType", hook.fakeColorType},
+          {"hammersColorIndex", hook.hammersColorIndex},
+          {"enable", hook.enable},
+          {"autoMergerEnable", hook.autoMergerEnable},
+          {"rayOn", hook.rayOn},
+          {"rayOver", hook.rayOver},
+          {"isActive", hook.isActive},
+          {"where", Whereabouts(board, hook.Object())},
+          {"body", MaterialColor(hook._sm.Get(), 0)},
+          {"shade", MaterialColor(hook._sm.Get(), 1)},
+          {"head", MaterialColor(head, 0)}};
+}
+
+json PinState(const LevelContainer& board, Pin& pin) {
+  json out = {{"ice", pin.ice}, {"hiddenIndex", pin.hiddenIndex},
+              {"hidden", !pin.colorObjects.empty() && pin.colorObjects[0].hidden}};
+  if (SceneObject* group = pin.pin.Get()) {
+    const hammergroup* g = group->GetComponent<hammergroup>();
+    out["locked"] = g != nullptr && g->locked;
+    out["visible"] = group->ActiveInHierarchy();
+  } else {
+    out["locked"] = false;
+    out["visible"] = false;
+  }
+  SceneObject* hammer = pin.colorObjects.empty() ? nullptr : pin.colorObjects[0].obj.Get();
+  Hook* hook = hammer != nullptr ? hammer->GetComponent<Hook>() : nullptr;
+  out["hammer"] = hook != nullptr ? HammerState(board, *hook) : json(nullptr);
+  return out;
+}
+
+json BoardState(const LevelContainer& board, const std::vector<Pin*>& pins) {
+  json b = {{"levelWood", board.levelWood},     {"levelMoney", board.levelMoney},
+            {"totalPin", board.totalPin},       {"WaitingPoints", board.WaitingPoints.size()},
+            {"WaitingPins", board.WaitingPins.size()},
+            {"WaitingElements", PinIndices(pins, board.WaitingElements)},
+            {"AllHammers", PinIndices(pins, board.AllHammers)},
+            {"PipePoints", board.PipePoints.size()},
+            {"icedHammer", PinIndicesOfPins(pins, board.icedHammer)},
+            {"hiddenHammer", PinIndices(pins, board.hiddenHammer)},
+            {"Pipes", board.Pipes.size()},      {"checkFail", board.checkFail},
+            {"checkSuccess", board.checkSuccess}, {"locker", board.locker},
+            {"hardLevel", board.hardLevel},     {"onStart", board.onStart},
+            {"pipeInt", board.pipeInt},         {"pipeOrder", board.pipeOrder},
+            {"Order", board.Order},             {"tutorialLevel1", board.tutorialLevel1},
+            {"tutorialLevel2", board.tutorialLevel2}, {"tutorialLevel3", board.tutorialLevel3},
+            {"tutorialOverlay", board.tutorialOverlay ? json(board.tutorialOverlay->Name()) : json(nullptr)},
+            {"waitingInt", board.waitingInt},   {"pipeColor", board.pipeColor},
+            {"FailPipe", board.FailPipe},       {"cameraSize", board.cameraSize},
+            {"lockedIndex", board.lockedIndex}, {"index", board.index},
+            {"PipeValue", board.PipeValue},     {"checkPipe", board.checkPipe}};
+  if (board.cam) b["cameraOrthographicSize"] = board.cam->orthographicSize;
+  return b;
+}
+
+json BoxesState(const LevelContainer& board) {
+  json boxes = json::array();
+  for (const auto& box : board.Pipes) {
+    const Pipe* pipe = box ? box->GetComponent<Pipe>() : nullptr;
+    if (pipe == nullptr) {
+      boxes.push_back(nullptr);
+      continue;
+    }
+    boxes.push_back({{"pipeColor", pipe->pipeColor}, {"emptySlot", pipe->emptySlot},
+                     {"cpiPiggy", pipe->cpiPiggy}, {"localPosition", Vec(box->LocalPosition())}});
+  }
+  return boxes;
+}
+
+json WaitingState(const LevelContainer& board, const std::vector<Pin*>& pins) {
+  json slots = json::array();
+  for (const auto& slot : board.WaitingPoints) {
+    const WaitingPin* w = slot ? slot->GetComponent<WaitingPin>() : nullptr;
+    if (w == nullptr) {
+      slots.push_back(nullptr);
+      continue;
+    }
+    slots.push_back({{"hook", w->hook ? json(PinIndexOfHammer(pins, w->hook.Get())) : json(nullptr)},
+                     {"swing", w->swing}});
+  }
+  return slots;
+}
+
+json PanelState(const platform::Component* panel) {
+  if (panel == nullptr) return nullptr;
+  const auto* group = panel->Object().GetComponent<platform::CanvasGroup>();
+  return {{"active", panel->Object().ActiveInHierarchy()}, {"alpha", group != nullptr ? group->alpha : 1.0f}};
+}
+
+json WindowState(const ObjectRef& window) {
+  return window ? json(window->ActiveInHierarchy()) : json(nullptr);
+}
+
+json UiState() {
+  json ui = json::object();
+  UIManager* manager = UIManager::instance.Get();
+  if (manager == nullptr) return ui;
+  GamePanel* game = manager->gamePanel.Get();
+  EndPanel* end = manager->endPanel.Get();
+  ui["gamePanel"] = PanelState(game);
+  ui["endPanel"] = PanelState(end);
+  ui["tutorialPanel"] = PanelState(manager->tutorialPanel.Get());
+  if (end != nullptr) {
+    auto shows = [](const EndPanelContainer& c) { return c.self && c.self->Object().ActiveInHierarchy(); };
+    ui["endContainer"] = shows(end->success) ? json("success") : shows(end->fail) ? json("fail") : json(nullptr);
+    ui["endTexts"] = {{"wood", TextOf(end->wood)}, {"money", TextOf(end->money)}, {"mainmoney", TextOf(end->mainmoney)}};
+  }
+  if (game != nullptr) {
+    const platform::Text* coins = game->moneyText();
+    ui["hud"] = {{"level", TextOf(game->levelText)},
+                 {"coins", coins != nullptr ? json(coins->text) : json(nullptr)},
+                 {"wood", TextOf(game->woodText)},
+                 {"addSlotCount", TextOf(game->addSlotCountTEXT)},
+                 {"autoMergeCount", TextOf(game->autoMergeCountTEXT)}};
+    ui["windows"] = {{"market", WindowState(game->market)},
+                     {"slotPanel", WindowState(game->slotPanel)},
+                     {"autoPanel", WindowState(game->autoPanel)},
+                     {"unlock", WindowState(game->unlock)},
+                     {"slotPanelUnlock", WindowState(game->slotPanelUnlock)},
+                     {"autoPanelUnlock", WindowState(game->autoPanelUnlock)},
+                     {"notenoughmoney", WindowState(game->notenoughmoney)}};
+    ui["boosters"] = {{"addSlotCount", game->addSlotCount}, {"autoMergeCount", game->autoMergeCount},
+                      {"lockedSlot", game->lockedSlot},     {"lockedAuto", game->lockedAuto},
+                      {"lockslotimg", WindowState(game->lockslotimg)},
+                      {"lockautoimg", WindowState(game->lockautoimg)},
+                      {"addslotbtn", game->addslotbtn ? json(game->addslotbtn->interactable) : json(nullptr)},
+                      {"autohammerbtn", game->autohammerbtn ? json(game->autohammerbtn->interactable) : json(nullptr)},
+                      {"SlotIndex", game->SlotIndex},       {"onAutoMerger", game->onAutoMerger},
+                      {"SlotPrice", game->SlotPrice},       {"AutoMergerPrice", game->AutoMergerPrice}};
+  }
+  return ui;
+}
+
+json ProgressState() {
+  json p = json::object();
+  if (const GameManager* gm = GameManager::instance.Get())
+    p["GameManager"] = {{"level", gm->level},         {"money", gm->money},
+                        {"wood", gm->wood},           {"levelCount", gm->levelCount},
+                        {"levelLoopFrom", gm->levelLoopFrom}, {"autoLevel", gm->autoLevel},
+                        {"developerKeys", gm->developerKeys}};
+  if (const DataManager* dm = DataManager::instance.Get())
+    p["DataManager"] = {{"level", dm->level}, {"money", dm->money}, {"wood", dm->wood},
+                        {"sound", dm->sound}, {"vibration", dm->vibration}};
+  return p;
+}
+
+json StoreState(platform::World& world) {
+  json store = json::object();
+  for (const char* key : kStoreKeys)
+    store[key] = world.Store().HasKey(key) ? json(world.Store().GetInt(key)) : json(nullptr);
+  return store;
+}
+
+json FeedbackState(platform::World& world) {
+  json sdk = json::array();
+  for (const auto& n : world.Sdk().Notifications())
+    sdk.push_back({{"event", n.event}, {"level", n.level}, {"customText", n.customText}});
+  json vibrations = json::array();
+  if (auto* bridge = dynamic_cast<platform::RecordingVibrationBridge*>(&world.GetDevice().Bridge()))
+    for (const auto& request : bridge->Requests()) vibrations.push_back({{"method", request.method}, {"ms", request.milliseconds}});
+  json sounds = json::array();
+  if (auto* audio = dynamic_cast<platform::NullAudioBackend*>(&world.Audio()))
+    for (const auto& played : audio->History())
+      sounds.push_back({{"clip", played.clip}, {"time", played.time}, {"volume", played.volume}});
+  return {{"sdk", sdk}, {"vibrations", vibrations}, {"defaultVibrations", world.GetDevice().DefaultVibrations()},
+          {"sounds", sounds}};
+}
+
+}  // namespace
+
+std::vector<Pin*> LevelPins() {
+  LevelContainer* board = LevelContainer::instance.Get();
+  if (board == nullptr) return {};
+  return board->Object().GetComponentsInChildren<Pin>(true);
+}
+
+json DumpState(platform::World& world) {
+  json state = {{"frame", world.Clock().Frame()}, {"time", world.Clock().Time()},
+                {"scene", world.Scenes().ActiveSceneName()}};
+  const LevelManager* manager = LevelManager::instance.Get();
+  state["template"] = manager != nullptr && manager->templateNumber > 0 ? json(manager->templateNumber) : json(nullptr);
+  state["loadError"] = manager != nullptr && !manager->loadError.empty() ? json(manager->loadError) : json(nullptr);
+  state["progress"] = ProgressState();
+  state["store"] = StoreState(world);
+  if (LevelContainer* board = LevelContainer::instance.Get()) {
+    const std::vector<Pin*> pins = LevelPins();
+    state["board"] = BoardState(*board, pins);
+    state["boxes"] = BoxesState(*board);
+    json pinStates = json::array();
+    for (Pin* pin : pins) pinStates.push_back(PinState(*board, *pin));
+    state["pins"] = pinStates;
+    state["waiting"] = WaitingState(*board, pins);
+  } else {
+    state["board"] = nullptr;
+  }
+  state["ui"] = UiState();
+  for (auto& [key, value] : FeedbackState(world).items()) state[key] = value;
+  return state;
+}
+
+}  // namespace tapwright
