@@ -56,12 +56,16 @@ class Component : public EngineObject {
  private:
   friend class SceneObject;
   friend class World;
+  friend class TaskScheduler;
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool enabledCallbackSent_ = false;
+  bool enabledCallbackSent_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyRequested_ = false;
+  bool awaitingBuild_ = false;        // created inside a template or scene build not yet finished
+  bool destroyCallbacksDone_ = false; // OnDisable/OnDestroy of its destruction have run
+  bool freeing_ = false;              // about to be freed in this destruction phase
 };
 
 }  // namespace platform

@@ -45,6 +45,8 @@ class SceneObject final : public EngineObject {
   void SetActive(bool active);
   /// Destruction was requested; the object goes at the end of the frame.
   bool IsBeingDestroyed() const { return destroyRequested_; }
+  /// This object (a root) survives scene loads; see World::KeepAcrossLoads.
+  bool IsKeptAcrossLoads() const { return keptAcrossLoads_; }
 
   // --- hierarchy ---
   SceneObject* Parent() const { return parent_; }
@@ -112,20 +114,22 @@ class SceneObject final : public EngineObject {
   /// Depth first, this object first; hidden objects are skipped unless includeInactive.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (destroyRequested_ || (!includeInactive && !ActiveInHierarchy())) return nullptr;
     return FindInSubtree<T>(includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
-    CollectInSubtree<T>(includeInactive, out);
+    if (includeInactive || ActiveInHierarchy()) CollectInSubtree<T>(includeInactive, out);
     return out;
   }
-  /// This object first, then each parent upward.
+  /// This object first, then each parent upward; hidden objects are skipped unless includeInactive.
   template <class T>
-  T* GetComponentInParent() const {
-    for (const SceneObject* o = this; o != nullptr; o = o->parent_)
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+      if (!includeInactive && !o->ActiveInHierarchy()) continue;
       if (T* t = o->GetComponent<T>()) return t;
+    }
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -133,22 +137,30 @@ class SceneObject final : public EngineObject {
  private:
   friend class World;
   void Attach(std::unique_ptr<Component> component);
+  bool IsLookupVisible(bool includeInactive) const { return !destroyRequested_ && (includeInactive || activeSelf_); }
+  bool IsAncestorOrSelf(const SceneObject* other) const;
+  /// Marks this subtree's cached world transforms stale.
+  void MarkWorldDirty();
+  void UpdateWorldCache() const;
+  /// Inverse of LocalMatrix that maps a zero-scaled axis to zero instead of dividing by it.
+  glm::mat4 InverseLocalMatrix() const;
+  std::vector<SceneObject*>& SiblingList();
+  const std::vector<SceneObject*>& SiblingList() const;
 
   template <class T>
   T* FindInSubtree(bool includeInactive) const {
     if (T* t = GetComponent<T>()) return t;
     for (const SceneObject* child : children_) {
-      if (!includeInactive && !child->activeSelf_) continue;
+      if (!child->IsLookupVisible(includeInactive)) continue;
       if (T* t = child->FindInSubtree<T>(includeInactive)) return t;
     }
     return nullptr;
   }
   template <class T>
   void CollectInSubtree(bool includeInactive, std::vector<T*>& out) const {
-    if (!includeInactive && !ActiveInHierarchy()) return;
     for (T* t : GetComponents<T>()) out.push_back(t);
     for (const SceneObject* child : children_)
-      if (includeInactive || child->activeSelf_) child->CollectInSubtree<T>(includeInactive, out);
+      if (child->IsLookupVisible(includeInactive)) child->CollectInSubtree<T>(includeInactive, out);
   }
 
   World* world_;
@@ -157,12 +169,17 @@ class SceneObject final : public EngineObject {
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
   bool keptAcrossLoads_ = false;
+  bool freeing_ = false;  // about to be freed in this destruction phase
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;  // owned by the world; order is the child order
   std::vector<std::unique_ptr<Component>> components_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // World transform cache. A stale node has only stale descendants, so marking stops early.
+  mutable bool worldDirty_ = true;
+  mutable glm::mat4 localToWorld_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// Euler helpers of the convention above (degrees).

@@ -73,6 +73,7 @@ class World {
   SceneObject* Find(std::string_view name) const;
   std::vector<SceneObject*> Roots() const;
   /// Every live scene object, in creation order (for the driver's state dump and tools).
+  std::vector<SceneObject*> Objects() const;
   std::size_t ObjectCount() const;
 
   // --- frame loop ---
@@ -112,7 +113,21 @@ class World {
   void OnActivityChanged(SceneObject& object, bool nowActive);
 
  private:
+  friend class SceneObject;
   struct Impl;
+  std::vector<SceneObject*>& RootList();
+  void Frame(bool fixed, double seconds);
+  void RunStartPhase();
+  void RunPhysicsPhase();
+  void RunTapPhase();
+  void RunUpdatePhase();
+  void RunDestructionPhase();
+  void ApplyPendingSceneLoad();
+  void DeliverTap(SceneObject& object);
+  void Wake(Component& component);
+  void FlushAwake();
+  SceneObject& Build(const Template& tmpl, SceneObject* parent, const glm::vec3* position, const glm::quat* rotation);
+
   std::unique_ptr<Impl> impl_;
   FrameClock clock_;
   Random random_;
