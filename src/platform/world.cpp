@@ -156,8 +156,12 @@ void World::Destroy(SceneObject& object) {
   if (object.destroyRequested_) return;
   std::vector<SceneObject*> subtree;
   CollectSubtree(object, [](const SceneObject& o) { return !o.destroyRequested_; }, subtree);
-  for (SceneObject* o : subtree) o->destroyRequested_ = true;
-  impl_->destroyObjects.push_back(&object);
+  // Each one is listed: a descendant moved out of the subtree before the end of the frame
+  // still goes, as it has been gone for look-ups since now.
+  for (SceneObject* o : subtree) {
+    o->destroyRequested_ = true;
+    impl_->destroyObjects.push_back(o);
+  }
   tasks_.StopOwnedBy(AsConst(ComponentsOf(subtree)));
 }
 
@@ -400,14 +404,16 @@ void World::RunDestructionPhase() {
         if (!component->destroyCallbacksDone_) calls.push_back(component);
       if (calls.empty()) break;
       tasks_.StopOwnedBy(AsConst(calls));
+      // Every OnDisable of the batch before any OnDestroy, as when the tree is hidden first.
+      for (Component* component : calls) {
+        component->destroyRequested_ = true;
+        if (!component->enabledCallbackSent_) continue;
+        component->enabledCallbackSent_ = false;
+        component->OnDisable();
+      }
       for (Component* component : calls) {
         if (component->destroyCallbacksDone_) continue;  // listed both alone and with its object
         component->destroyCallbacksDone_ = true;
-        component->destroyRequested_ = true;
-        if (component->enabledCallbackSent_) {
-          component->enabledCallbackSent_ = false;
-          component->OnDisable();
-        }
         if (component->awoken_) component->OnDestroy();
       }
     }
