@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/engine_object.h"
 
 namespace platform {
 
@@ -12,29 +15,36 @@ class SceneObject;
 class World;
 
 /// A box-shaped collider in the object's local space; its tag is the object's tag.
-/// Only colliders of objects active in the hierarchy are hit or touched.
+/// The box follows the object's whole world transform, scale and rotation of every parent
+/// included. Only enabled colliders of objects active in the hierarchy are hit or touched.
 class BoxCollider final : public Component {
  public:
   glm::vec3 center{0.0f};  ///< box centre, local units
   glm::vec3 size{1.0f};    ///< full box extent, local units (scaled with the object)
+
+  void Awake() override;
 };
 
 /// Makes its object take part in contacts: a rigid body's collider touching any other
-/// collider reports OnContact to both objects, once when the touch begins.
+/// collider reports OnContact to both objects, once when the touch begins and again only
+/// after they have come apart. A non-kinematic body is also pushed out of what it touches
+/// (no bounce, no friction, no spin), so a falling piece comes to rest on the floor.
 class Rigidbody final : public Component {
  public:
   bool useGravity = true;       ///< falls under gravity unless kinematic
   bool isKinematic = false;     ///< moved only by code (tweens), never by the simulation
   glm::vec3 velocity{0.0f};     ///< world units per second
+
+  void Awake() override;
 };
 
 struct Contact {
   SceneObject* other = nullptr;  ///< the object touched
-  glm::vec3 point{0.0f};         ///< approximate world point of the touch
+  glm::vec3 point{0.0f};         ///< world point of the touch: centre of the boxes' common bounds
 };
 
 struct Ray {
-  glm::vec3 origin{0.0f};     ///< world position
+  glm::vec3 origin{0.0f};                 ///< world position
   glm::vec3 direction{0.0f, 0.0f, 1.0f};  ///< unit length
 };
 
@@ -45,25 +55,50 @@ struct RaycastHit {
   explicit operator bool() const { return collider != nullptr; }
 };
 
-/// Ray casts and contacts of one world.
+/// Ray casts and contacts of one world. Colliders and bodies enrol themselves when they wake.
 class Physics {
  public:
   static constexpr float kNoLimit = 1e30f;
+  /// Colliders and bodies of `world` enrol themselves; the world owns this.
   explicit Physics(World& world);
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
 
   /// The nearest collider along the ray within maxDistance (direction need not be unit length;
-  /// a ray starting inside a box hits it at distance 0).
+  /// a ray starting inside a box hits it at distance 0). Of equal distances the collider that
+  /// woke first wins.
   RaycastHit Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kNoLimit) const;
   RaycastHit Raycast(const Ray& ray, float maxDistance = kNoLimit) const { return Raycast(ray.origin, ray.direction, maxDistance); }
 
-  /// One fixed step: moves non-kinematic bodies and reports new contacts.
+  /// One fixed step: moves non-kinematic bodies, pushes them out of what they touch and
+  /// reports the contacts that began.
   void Step(float stepSeconds);
 
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};  ///< world units per second squared
 
  private:
-  World& world_;
-  std::vector<std::pair<const void*, const void*>> touching_;  // pairs in contact at the last step
+  friend class BoxCollider;
+  friend class Rigidbody;
+  struct ColliderEntry;
+  struct BodyEntry;
+  struct TouchingPair {
+    Ref<SceneObject> a;
+    Ref<SceneObject> b;
+    glm::vec3 point{0.0f};
+  };
+
+  void Enrol(BoxCollider& collider);
+  void Enrol(Rigidbody& body);
+  /// Drops entries of freed colliders and bodies.
+  void Prune() const;
+  void Integrate(float stepSeconds);
+  std::vector<TouchingPair> FindTouches();
+  void ReportNewTouches(const std::vector<TouchingPair>& touches);
+
+  mutable std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // in order of waking
+  mutable std::vector<BodyEntry> bodies_;
+  std::vector<TouchingPair> touching_;  // pairs in contact at the last step
 };
 
 }  // namespace platform
