@@ -40,7 +40,7 @@ struct WorldDef {
 
 /// The engine: the scene tree, the frame loop and every service of the platform layer.
 ///
-/// One frame (Step), in this order — see docs/architecture.md:
+/// One frame (Step), in this order — docs/architecture.md tells each phase in full:
 ///  1. clock advance; input and SDK begin the frame
 ///  2. Start of every component that has not started (and of those created meanwhile)
 ///  3. physics steps (FixedUpdate, then contacts), as many as the elapsed time holds
@@ -50,7 +50,8 @@ struct WorldDef {
 ///  7. tweens
 ///  8. end-of-frame tasks
 ///  9. destruction of everything destroyed this frame
-/// 10. a requested scene load
+/// 10. a requested scene load (a load requested before the first Step is built at its start,
+///     in frame 0, so that its Starts run in frame 1)
 class World {
  public:
   explicit World(WorldDef def = {});
