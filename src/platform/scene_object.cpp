@@ -104,24 +104,28 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
                           "\": that object lies in its own subtree or in another world");
     return;
   }
-  const glm::vec3 position = Position();
-  const glm::quat rotation = Rotation();
-  const glm::vec3 scale = LossyScale();
   const bool wasActive = ActiveInHierarchy();
-
-  std::erase(SiblingList(), this);
-  parent_ = parent;
-  SiblingList().push_back(this);
-  MarkWorldDirty();
-
   if (worldPositionStays) {
+    const glm::vec3 position = Position();
+    const glm::quat rotation = Rotation();
+    const glm::vec3 scale = LossyScale();
+    Reattach(parent);
     SetPosition(position);
     SetRotation(rotation);
     const glm::vec3 parentScale = parent_ != nullptr ? parent_->LossyScale() : glm::vec3(1.0f);
     SetLocalScale(scale * SafeReciprocal(parentScale));
+  } else {
+    Reattach(parent);
   }
   const bool nowActive = ActiveInHierarchy();
   if (wasActive != nowActive) world_->OnActivityChanged(*this, nowActive);
+}
+
+void SceneObject::Reattach(SceneObject* parent) {
+  std::erase(SiblingList(), this);
+  parent_ = parent;
+  SiblingList().push_back(this);
+  MarkWorldDirty();
 }
 
 SceneObject* SceneObject::GetChild(int index) const {

@@ -120,7 +120,7 @@ class SceneObject final : public EngineObject {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
-    if (includeInactive || ActiveInHierarchy()) CollectInSubtree<T>(includeInactive, out);
+    if (!destroyRequested_ && (includeInactive || ActiveInHierarchy())) CollectInSubtree<T>(includeInactive, out);
     return out;
   }
   /// This object first, then each parent upward; hidden objects are skipped unless includeInactive.
@@ -139,6 +139,8 @@ class SceneObject final : public EngineObject {
   void Attach(std::unique_ptr<Component> component);
   bool IsLookupVisible(bool includeInactive) const { return !destroyRequested_ && (includeInactive || activeSelf_); }
   bool IsAncestorOrSelf(const SceneObject* other) const;
+  /// Moves this object to the end of the new parent's children (or of the roots).
+  void Reattach(SceneObject* parent);
   /// Marks this subtree's cached world transforms stale.
   void MarkWorldDirty();
   void UpdateWorldCache() const;

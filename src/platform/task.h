@@ -21,6 +21,8 @@ struct WaitNextFrame {};
 
 /// A coroutine run by the world's task scheduler. Write a member function returning Task
 /// and start it with Component::StartTask. Tasks never run on another thread.
+/// A coroutine lambda keeps its captures in the closure, not in the coroutine frame: start
+/// member functions (their parameters are copied into the frame), not temporary lambdas.
 class Task {
  public:
   struct promise_type;
