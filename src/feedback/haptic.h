@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class Device;
+}
+
 namespace tapwright {
 
 /// One call per vibration pattern. Every call does nothing unless the device supports
@@ -21,7 +25,10 @@ class Haptic {
   static void SelectionHaptic();            ///< only makes sure the bridge is set up
 
  private:
-  static bool Allowed();
+  /// The device of the running game when it can vibrate and the player has vibration on,
+  /// else null.
+  static platform::Device* AllowedDevice();
+  /// One "vibrate" request of that length to the vibrator service.
   static void Vibrate(std::int64_t milliseconds);
 };
 

@@ -3,12 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "game_types.h"
 #include "platform/camera.h"
 #include "platform/component.h"
 #include "platform/engine_object.h"
 #include "platform/event.h"
+#include "platform/ui_canvas.h"
 
 namespace tapwright {
+
+class GameManager;
 
 /// Raised when a level ends: true for a win.
 class EndGameEvent final : public platform::Event<bool> {};
@@ -27,6 +31,10 @@ class LevelManager final : public platform::Component {
   int templateNumber = 0;
   /// Why the level template could not be built, empty when it was.
   std::string loadError;
+  /// Designer data: the notice shown over the board when the level cannot be built.
+  ObjectRef errorPanel;
+  /// Designer data: the notice's text, which gets the reason.
+  platform::Ref<platform::Text> errorText;
 
   void Awake() override;
   void Start() override;
@@ -40,6 +48,12 @@ class LevelManager final : public platform::Component {
 
  private:
   void ConstructLevel();
+  /// Instantiates the template of the current level; false (and refused) when it cannot be.
+  bool BuildLevel(const GameManager& game);
+  /// Keeps, logs and shows why the level is not played; progress stays as it is.
+  void Refuse(const std::string& reason);
+  /// The level is in play and not yet decided.
+  bool Undecided() const;
 };
 
 }  // namespace tapwright

@@ -22,6 +22,11 @@ inline constexpr const char* kSlotIndex = "slotindex";
 inline constexpr const char* kTutorialSample = "tutorial-sample";
 }  // namespace keys
 
+/// The level whose start unlocks the add-slot booster.
+inline constexpr int kSlotUnlockLevel = 5;
+/// The level whose start unlocks the auto merger.
+inline constexpr int kAutoUnlockLevel = 15;
+
 /// Wraps the persistent store for the five core values. App-wide: the first instance is
 /// kept across scene loads; later copies remove themselves at once.
 class DataManager final : public platform::Component {

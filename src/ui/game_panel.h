@@ -73,6 +73,8 @@ class GamePanel final : public Panel {
  private:
   void OnClickRestartButton();
   void OpenMarket(bool slotPage);
+  /// A pack of three uses for `price` coins, added to `count` and stored under `key`.
+  void Buy(int price, int& count, const char* key);
   platform::Task NotEnoughMoney();
   platform::Task DelayAutoMerger();
 };
