@@ -113,6 +113,18 @@ INSTANTIATE_TEST_SUITE_P(FixedClock, SecondsWaits,
                                          WaitCase{0.26, 0, 16},    // 15.6 frames
                                          WaitCase{1.4, 10, 94}));
 
+TEST(FrameClock, VariableFramesAddTheirLengthClampedToATenth) {
+  platform::FrameClock clock(60);
+  EXPECT_EQ(clock.Frame(), 0);
+  EXPECT_EQ(clock.Time(), 0.0);
+  clock.AdvanceBy(0.25);  // a stalled window
+  clock.AdvanceBy(0.016);
+  clock.AdvanceFixed();
+  EXPECT_EQ(clock.Frame(), 3);
+  EXPECT_NEAR(clock.Time(), 0.1 + 0.016 + 1.0 / 60, 1e-12);
+  EXPECT_FLOAT_EQ(clock.DeltaTime(), 1.0f / 60);
+}
+
 TEST_F(Tasks, RepeatedWaitsDoNotDrift) {
   runner.StartTask(runner.RepeatSeconds(0.1, 10));
   StepFrames(61);

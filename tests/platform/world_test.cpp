@@ -303,19 +303,11 @@ TEST_F(Lifecycle, DestroyingTheParentWhileItsChildIsUpdatingIsSafe) {
 
 // --- scenes ---
 
-class Keeper : public Probe {
- public:
-  using Probe::Probe;
-  void Awake() override {
-    Probe::Awake();
-    GetWorld().KeepAcrossLoads(Object());
-  }
-};
-
 class Scenes : public testing::Test {
  protected:
   Journal journal;
   int levelTasksEnded = 0;
+  int keeperTasksEnded = 0;
   World world;
 
   struct TaskEnd {
@@ -323,24 +315,34 @@ class Scenes : public testing::Test {
     ~TaskEnd() { ++*counter; }
   };
 
-  class Level : public Probe {
+  // A scene component that runs a task from Start; a kept one keeps its object across loads.
+  class Member : public Probe {
    public:
-    using Probe::Probe;
-    int* ended = nullptr;
+    Member(Journal& journal, std::string name, int* tasksEnded, bool keep)
+        : Probe(journal, std::move(name)), tasksEnded_(tasksEnded), keep_(keep) {}
+    void Awake() override {
+      Probe::Awake();
+      if (keep_) GetWorld().KeepAcrossLoads(Object());
+    }
     void Start() override {
       Probe::Start();
-      StartTask(Forever(ended));
+      StartTask(Forever(tasksEnded_));
     }
     static Task Forever(int* ended) {
       TaskEnd end{ended};
       for (;;) co_await platform::WaitSeconds{0.1};
     }
+
+   private:
+    int* tasksEnded_;
+    bool keep_;
   };
 
   void SetUp() override {
     world.Scenes().Register("[Scenes]/Game", [this](World& w) {
-      if (w.Find("keeper") == nullptr) w.CreateObject("keeper").AddComponent<Keeper>(journal, "keeper");
-      w.CreateObject("level").AddComponent<Level>(journal, "level").ended = &levelTasksEnded;
+      if (w.Find("keeper") == nullptr)
+        w.CreateObject("keeper").AddComponent<Member>(journal, "keeper", &keeperTasksEnded, true);
+      w.CreateObject("level").AddComponent<Member>(journal, "level", &levelTasksEnded, false);
     });
   }
 };
@@ -357,7 +359,7 @@ TEST_F(Scenes, ReloadKeepsKeptObjectsAndRebuildsTheRest) {
   for (int i = 0; i < 5; ++i) world.Step();
   SceneObject* keeper = world.Find("keeper");
   Ref<SceneObject> oldLevel = world.Find("level");
-  EXPECT_EQ(world.Tasks().RunningCount(), 1u);
+  EXPECT_EQ(world.Tasks().RunningCount(), 2u);
   journal.Clear();
 
   world.Scenes().LoadScene(0);
@@ -365,6 +367,7 @@ TEST_F(Scenes, ReloadKeepsKeptObjectsAndRebuildsTheRest) {
   world.Step();
   EXPECT_FALSE(oldLevel);
   EXPECT_EQ(levelTasksEnded, 1);
+  EXPECT_EQ(keeperTasksEnded, 1) << "a load ends the tasks of kept objects too";
   EXPECT_EQ(world.Find("keeper"), keeper);
   EXPECT_EQ(world.ObjectCount(), 2u);
   EXPECT_EQ(world.Tasks().RunningCount(), 0u);
@@ -373,6 +376,18 @@ TEST_F(Scenes, ReloadKeepsKeptObjectsAndRebuildsTheRest) {
   journal.Clear();
   world.Step();
   EXPECT_EQ(journal.lines, (Lines{"level:Start", "keeper:Update", "level:Update"}));
+}
+
+TEST_F(Scenes, KeepingAChildKeepsItsRoot) {
+  testsupport::LogCapture log;
+  SceneObject& root = world.CreateObject("app");
+  SceneObject& child = world.CreateObject("services", &root);
+  world.KeepAcrossLoads(child);
+  EXPECT_EQ(log.Messages(platform::LogLevel::Warning, "world").size(), 1u);
+  world.Scenes().LoadScene(0);
+  world.Step();
+  EXPECT_EQ(world.Find("services"), &child);
+  EXPECT_TRUE(root.IsKeptAcrossLoads());
 }
 
 TEST_F(Scenes, UnknownScenesAreRefusedAndLogged) {
