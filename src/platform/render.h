@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +27,9 @@ class MeshRenderer final : public Component {
 };
 
 /// Plays one named clip of its template while enabled; events fire at given clip times.
-/// Enabling it (SetEnabled(true)) plays the clip from its start.
+/// Enabling it (SetEnabled(true)) plays the clip from its start; disabling or hiding it stops
+/// the clip. Each event fires once per run of the clip (once per loop), in time order, in the
+/// Update where the clip's time reaches it; events added while the clip plays count too.
 class Animation final : public Component {
  public:
   struct Event {
@@ -36,28 +39,39 @@ class Animation final : public Component {
   std::string clip;            ///< e.g. "strike"
   float length = 0.5f;         ///< clip length, seconds
   bool loop = false;           ///< start over at the end
-  std::vector<Event> events;   ///< designer events, by time
+  std::vector<Event> events;   ///< designer events, any order
 
   float Time() const { return time_; }   ///< seconds played of the current run
   bool IsPlaying() const { return playing_; }
+  /// Starts the clip over from its beginning.
+  void Play();
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update(float deltaTime) override;
 
  private:
+  /// Fires the events after the last fired time up to clip time `until`; false when an event
+  /// stopped or restarted the clip.
+  bool FireEventsUpTo(float until);
+
   float time_ = 0.0f;
   bool playing_ = false;
-  std::size_t nextEvent_ = 0;
+  float firedUpTo_ = 0.0f;  // clip time up to which events have fired in this run
+  bool firedAny_ = false;   // some time has been passed in this run (events at 0 are due)
+  std::uint64_t run_ = 0;   // counts starts, so an event that restarts the clip is noticed
 };
 
-/// A burst of particles. Play() starts it; with removeWhenDone its object is destroyed once
-/// the burst has ended.
+/// A burst of particles. Play() starts it (over, when it is playing); it ends by itself after
+/// `duration` or by Stop(). With removeWhenDone its object is destroyed when it ends, which
+/// suits effects the game creates for one burst; effects placed in a scene and played again
+/// and again keep it off.
 class ParticleEffect final : public Component {
  public:
   std::string effect;          ///< look, e.g. "hammer-hit", "ice-hit"
   float duration = 1.0f;       ///< seconds
   bool playOnAwake = true;     ///< starts as soon as it is created
-  bool removeWhenDone = true;  ///< destroys its object when the burst ends
+  bool removeWhenDone = false; ///< destroys its object when the burst ends
   Color color;                 ///< particle tint
 
   void Play();
@@ -69,6 +83,8 @@ class ParticleEffect final : public Component {
   void Update(float deltaTime) override;
 
  private:
+  void End();
+
   bool playing_ = false;
   float elapsed_ = 0.0f;
 };
