@@ -114,10 +114,11 @@ void InputManager::Update(float /*deltaTime*/) {
   const glm::vec2 wanted = GetWorld().Ui().ScreenToCanvas(pointer, *canvas);
   const auto [min, max] = rect->CanvasRect();
   const glm::vec2 pivotNow = min + (max - min) * rect->pivot;
-  // Canvas pixels are the UI's world units, so the correction applies to the world position
-  // whatever the cursor's parents do to their local spaces.
+  // The correction is made in world space, so it holds whatever the cursor's parents do to
+  // their local spaces.
+  const glm::vec3 shift(canvas->Object().LocalToWorld() * glm::vec4(wanted - pivotNow, 0.0f, 0.0f));
   platform::SceneObject& object = rect->Object();
-  object.SetPosition(object.Position() + glm::vec3(wanted - pivotNow, 0.0f));
+  object.SetPosition(object.Position() + shift);
 }
 
 void InputManager::FixedUpdate(float /*stepSeconds*/) {
