@@ -9,6 +9,11 @@
 namespace tapwright {
 
 class Hook;
+class GamePanel;
+
+/// A light haptic tap, when the player has vibration on: the feedback of every flight and
+/// of every payout flyer.
+void LightTapticWhenVibrationOn();
 
 /// The board of one level and the shared state of play: the boxes, the waiting area, the
 /// counters and the flags that stop play once the level is decided.
@@ -81,9 +86,20 @@ class LevelContainer final : public platform::Component {
   platform::Task FailIceCheck();
 
  private:
-  platform::Task CoinPayout();
-  platform::Task WoodPayout();
+  enum class Reward { Coin, Wood };
+  /// Eight flyers of one reward, 0.06 s apart, each with a light tap.
+  platform::Task LaunchFlyers(Reward reward);
+  void LaunchFlyer(Reward reward) const;
   void SendWaitingHammerToBox(Hook& hammer);
+  /// Children 0..2 of a box, its slot points, go to the end of PipePoints.
+  void AppendSlotPoints(platform::SceneObject& box);
+  /// The row slides along x at the box change; the full box leaves it.
+  void SlideRow(bool lastBox);
+  /// Every box has been filled (the last one may still wait for its box change).
+  bool AllBoxesFilled() const;
 };
+
+/// The game panel of the scene, or null while there is none.
+GamePanel* CurrentGamePanel();
 
 }  // namespace tapwright

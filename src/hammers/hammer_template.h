@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <glm/glm.hpp>
+
 #include "platform/resources.h"
 
 namespace tapwright {
@@ -26,9 +28,38 @@ inline constexpr float kRayDistance = 3.0f;
 inline constexpr float kLayerHeight = 0.6f;
 }  // namespace hammer_shape
 
+/// Where a hammer comes to rest once it has flown, in the frame of the slot that holds it.
+namespace hammer_pose {
+/// In a slot point of a box: local position, Euler angles (degrees) and uniform scale.
+inline constexpr glm::vec3 kBoxPosition{8.0f, -0.15f, 3.75f};
+inline constexpr glm::vec3 kBoxAngles{155.0f, 230.0f, -70.0f};
+inline constexpr float kBoxScale = 2.5f;
+/// In a waiting slot, hanging from it.
+inline constexpr glm::vec3 kWaitingPosition{0.0f, -0.6f, -0.3f};
+inline constexpr glm::vec3 kWaitingAngles{-180.0f, 90.0f, -180.0f};
+inline constexpr float kWaitingScale = 0.7f;
+/// Local height of a nail once a hammer has struck it.
+inline constexpr float kNailDownY = 0.35f;
+/// Where the burst of a struck nail appears, relative to the hammer's world position.
+inline constexpr glm::vec3 kBurstOffset{-1.25f, -0.2f, -1.75f};
+}  // namespace hammer_pose
+
+/// Seconds into the strike clip at which the head meets the nail (the nail of a tapped hammer
+/// starts down 0.4 s after the tap, about 0.13 s after the landing that starts the clip).
+inline constexpr float kStrikeHitSeconds = 0.13f;
+/// Length of the strike clip, seconds.
+inline constexpr float kStrikeSeconds = 0.3f;
+
 /// The "hammers" template: group root (hammergroup, collider tagged "Hammer") with one hammer
 /// (Hook, ShakeEffect, strike Animation) whose child 0 is the body renderer (slot 0 body,
 /// slot 1 shade), then the head, the ray points and the trail.
 platform::Template HammerTemplate();
+
+/// The burst of a hammer that has struck its nail: "hammerparticle", or "hammerparticlepig"
+/// in a piggy box. It plays at once and removes itself when it has ended.
+platform::Template HammerParticleTemplate(bool piggy);
+
+/// Registers "hammers", "hammerparticle" and "hammerparticlepig".
+void RegisterHammerResources(platform::Resources& resources);
 
 }  // namespace tapwright

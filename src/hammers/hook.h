@@ -18,10 +18,14 @@ class MaterialManager;
 class AudioManager;
 class ShakeEffect;
 class Pin;
+class Pipe;
 
 /// One hammer: its colours, its look-ahead rays, its flights.
 class Hook final : public platform::Component {
  public:
+  /// How a hammer reached a box: it decides the burst it shows and whether a piggy bank counts it.
+  enum class BoxArrival { Tapped, AutoMerged, FromWaiting };
+
   platform::Ref<LevelContainer> _lc;        ///< (internal) the board
   platform::Ref<MaterialManager> _mm;       ///< (internal) the palette
   platform::Ref<AudioManager> _am;          ///< (internal) the sound player
@@ -65,10 +69,33 @@ class Hook final : public platform::Component {
   void ColorAlert();
   void Ray();
 
+  /// The end of every arrival in `box`, once the nail has been struck: trail off, shrink to
+  /// nothing, burst, and one piggy level where the arrival counts for the bank.
+  void FinishInBox(platform::SceneObject& box, BoxArrival arrival);
+
  private:
+  struct LookTweens {
+    platform::TweenHandle body;
+    platform::TweenHandle shade;
+    platform::TweenHandle head;
+  };
+
   platform::Task StartRoutine();
   platform::Task Loop();
   void PerformRaycast(glm::vec3 origin, glm::vec3 direction);
+
+  /// The box flight of a tap and of the auto merger: into slot `pipeInt` of the open box.
+  void FlyIntoOpenBox(Pipe& openBox, BoxArrival arrival);
+  void FlyIntoWaitingArea();
+  /// Leaves the pin: off the board's list and out of the group, which stays where it is.
+  platform::SceneObject* LeavePin();
+  /// Colour tweens of the body, shade and head toward palette materials (null: part untouched).
+  LookTweens Tint(const platform::Material* body, const platform::Material* shade,
+                  const platform::Material* head, float seconds);
+  /// The first Pin from this hammer upward.
+  Pin* PinAbove() const;
+  /// The Pin on the parent of the hammer's parent (its own pin while it sits on it).
+  Pin* PinOfHammer() const;
 };
 
 }  // namespace tapwright

@@ -1,0 +1,9 @@
+#include "hammers/material_manager.h"
+
+namespace tapwright {
+
+void MaterialManager::Awake() {
+  if (!instance) instance = this;
+}
+
+}  // namespace tapwright

@@ -1,0 +1,143 @@
+#include "hammers/pin.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "board/level_container.h"
+#include "hammers/hammer_group.h"
+#include "hammers/hook.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace tapwright {
+
+namespace {
+
+struct OptionEntry {
+  Pin::ColorOptions option;
+  const char* name;
+  std::optional<int> paletteIndex;
+};
+
+// The palette index of each colour a designer can give; palette index 6 is no colour's: it is
+// the grey of the hidden look.
+constexpr std::array<OptionEntry, 10> kOptions = {{
+    {Pin::ColorOptions::Red, "Red", 2},
+    {Pin::ColorOptions::Green, "Green", 3},
+    {Pin::ColorOptions::Blue, "Blue", 0},
+    {Pin::ColorOptions::Yellow, "Yellow", 4},
+    {Pin::ColorOptions::Purple, "Purple", 5},
+    {Pin::ColorOptions::Orange, "Orange", 1},
+    {Pin::ColorOptions::DarkRed, "DarkRed", 8},
+    {Pin::ColorOptions::DarkBlue, "DarkBlue", 7},
+    {Pin::ColorOptions::Pink, "Pink", 9},
+    {Pin::ColorOptions::Empty, "Empty", std::nullopt},
+}};
+
+const OptionEntry* Find(Pin::ColorOptions option) {
+  const auto it = std::find_if(kOptions.begin(), kOptions.end(),
+                               [option](const OptionEntry& entry) { return entry.option == option; });
+  return it != kOptions.end() ? &*it : nullptr;
+}
+
+// Where the group sits on its pin, in the pin's frame.
+constexpr glm::vec3 kGroupAngles{90.0f, 0.0f, 0.0f};
+constexpr float kGroupLocalY = -0.15f;
+constexpr float kGroupLocalZ = -3.4f;
+
+}  // namespace
+
+std::optional<int> Pin::PaletteIndex(ColorOptions option) {
+  const OptionEntry* entry = Find(option);
+  return entry != nullptr ? entry->paletteIndex : std::nullopt;
+}
+
+std::optional<Pin::ColorOptions> Pin::OptionFromName(std::string_view name) {
+  const auto it = std::find_if(kOptions.begin(), kOptions.end(),
+                               [name](const OptionEntry& entry) { return name == entry.name; });
+  if (it == kOptions.end()) return std::nullopt;
+  return it->option;
+}
+
+const char* Pin::OptionName(ColorOptions option) {
+  const OptionEntry* entry = Find(option);
+  return entry != nullptr ? entry->name : "?";
+}
+
+void Pin::Start() { StartTask(StartRoutine()); }
+
+platform::Task Pin::StartRoutine() {
+  if (visual) visual->SetActive(false);
+
+  platform::World& world = GetWorld();
+  platform::SceneObject& self = Object();
+  const auto hammersTemplate = world.GetResources().LoadTemplate("hammers");
+  if (!hammersTemplate) {
+    platform::LogError("hammers", "no hammer group template at resource \"hammers\"");
+    co_return;
+  }
+  platform::SceneObject& group = world.Instantiate(*hammersTemplate, self.Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  pin = &group;
+  group.SetParent(&self, true);
+  group.SetLocalEulerAngles(kGroupAngles);
+  group.SetLocalPosition({group.LocalPosition().x, kGroupLocalY, kGroupLocalZ});
+  if (!colorObjects.empty()) colorObjects[0].obj = group.GetChild(0);
+  StartTask(CheckColors());
+
+  co_await platform::WaitSeconds{0.1};
+  platform::SceneObject* groupNow = pin.Get();
+  platform::SceneObject* firstHammer = groupNow != nullptr ? groupNow->GetChild(0) : nullptr;
+  if (Hook* hook = firstHammer != nullptr ? firstHammer->GetComponent<Hook>() : nullptr) hook->pin = this;
+  if (LevelContainer::instance) LevelContainer::instance->onStart = true;
+  if (ice && groupNow != nullptr) {
+    if (Hook* hook = groupNow->GetComponentInChildren<Hook>()) hook->enable = 0;
+  }
+}
+
+platform::Task Pin::CheckColors() {
+  for (const ColorObject& entry : colorObjects) {
+    const std::optional<int> palette = PaletteIndex(entry.color);
+    Hook* hook = entry.obj ? entry.obj->GetComponent<Hook>() : nullptr;
+    if (!palette || hook == nullptr) continue;
+    hook->hammersColorIndex = *palette;
+    hook->fakeColorType = *palette;
+  }
+
+  co_await platform::WaitEndOfFrame{};
+  LevelContainer* board = LevelContainer::instance.Get();
+  for (const ColorObject& entry : colorObjects) {
+    if (!entry.obj) continue;
+    if (entry.color == ColorOptions::Empty) {
+      // The place holds no hammer: nothing may tap, count or move it.
+      if (hammergroup* group = pin ? pin->GetComponent<hammergroup>() : nullptr) {
+        std::erase_if(group->hammers, [&entry](const ObjectRef& hammer) { return hammer == entry.obj; });
+      }
+      if (board != nullptr) {
+        std::erase_if(board->AllHammers, [&entry](const ObjectRef& hammer) { return hammer == entry.obj; });
+      }
+      entry.obj->SetActive(false);
+    } else if (entry.hidden) {
+      if (board != nullptr) board->hiddenHammer.push_back(entry.obj);
+      hiddenIndex = 1;
+    } else if (Hook* hook = entry.obj->GetComponent<Hook>()) {
+      hook->ColorChanger();
+    }
+  }
+}
+
+void Pin::ApplyColors() {
+  for (const ColorObject& entry : colorObjects) {
+    if (!entry.obj) continue;
+    if (auto* renderer = entry.obj->GetComponent<platform::MeshRenderer>()) {
+      renderer->MaterialAt(0).color = GetColor(entry.color);
+    }
+  }
+}
+
+platform::Color Pin::GetColor(ColorOptions /*option*/) const { return platform::Color{1.0f, 1.0f, 1.0f, 1.0f}; }
+
+}  // namespace tapwright

@@ -1,0 +1,12 @@
+#include "hammers/shake_effect.h"
+
+#include "platform/tween.h"
+
+namespace tapwright {
+
+void ShakeEffect::Shake() {
+  platform::tween::ShakePosition(Object(), duration, glm::vec3(strength), vibrato, randomness,
+                                 /*snapping=*/false, /*fadeOut=*/true);
+}
+
+}  // namespace tapwright
