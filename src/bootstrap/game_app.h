@@ -20,6 +20,9 @@ struct GameOptions {
   bool developerKeys = true;  ///< the H and M developer keys work
 };
 
+/// The store path that keeps progress in memory only (and writes no SDK log either).
+inline constexpr const char* kMemoryStorePath = ":memory:";
+
 /// Name of the game scene, reloaded for every retry and next level.
 inline constexpr const char* kGameScene = "[Scenes]/Game";
 

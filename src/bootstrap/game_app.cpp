@@ -1,0 +1,62 @@
+#include "bootstrap/game_app.h"
+
+#include <system_error>
+#include <utility>
+
+#include "board/level_file.h"
+#include "bootstrap/game_scene.h"
+#include "feedback/sound_clips.h"
+#include "hammers/hammer_template.h"
+#include "platform/key_value_store.h"
+#include "platform/publisher_sdk.h"
+#include "platform/sqlite_store.h"
+
+namespace tapwright {
+
+namespace {
+
+std::unique_ptr<platform::KeyValueStore> OpenStore(const std::string& storePath) {
+  if (storePath == kMemoryStorePath) return std::make_unique<platform::MemoryStore>();
+  return platform::SqliteStore::Open(storePath.empty() ? platform::SqliteStore::DefaultPath()
+                                                       : std::filesystem::path(storePath));
+}
+
+std::unique_ptr<platform::PublisherSdk> MakeSdk(const std::string& storePath) {
+  // A run that keeps nothing on disk leaves no notification log behind either.
+  const bool inMemory = storePath == kMemoryStorePath;
+  return std::make_unique<platform::LoggingPublisherSdk>(inMemory ? std::filesystem::path()
+                                                                  : platform::LoggingPublisherSdk::DefaultLogPath());
+}
+
+void RegisterResources(platform::Resources& resources, const GameOptions& options) {
+  RegisterHammerResources(resources);
+  sound_clips::RegisterAll(resources);
+  RegisterLevelLoader(resources, options.levelsDir.empty() ? AssetsDir() / "levels" : options.levelsDir);
+}
+
+}  // namespace
+
+std::filesystem::path AssetsDir() {
+  // An installed game carries its assets beside the executable; a build tree uses the checkout's.
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path beside = executable.parent_path() / "assets";
+    if (std::filesystem::is_directory(beside, error)) return beside;
+  }
+  return std::filesystem::path(TAPWRIGHT_SOURCE_DIR) / "assets";
+}
+
+std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options) {
+  platform::WorldDef def;
+  def.seed = options.seed;
+  def.store = OpenStore(options.storePath);
+  def.sdk = MakeSdk(options.storePath);
+  auto world = std::make_unique<platform::World>(std::move(def));
+  RegisterResources(world->GetResources(), options);
+  world->Scenes().Register(kGameScene, [options](platform::World& built) { BuildGameScene(built, options); });
+  world->Scenes().LoadScene(kGameScene);
+  return world;
+}
+
+}  // namespace tapwright

@@ -1,0 +1,50 @@
+#include "bootstrap/game_palette.h"
+
+#include <memory>
+#include <string>
+
+#include "frame/utilities.h"
+#include "hammers/material_manager.h"
+
+namespace tapwright {
+
+namespace {
+
+// How much of the playable colour each look keeps.
+constexpr float kShadeShare = 0.72f;      // the hammer's shaded side
+constexpr float kCoveredShare = 0.45f;    // a covered hammer's body
+constexpr float kCoveredShadeShare = 0.32f;
+
+std::shared_ptr<const platform::Material> MakeMaterial(std::string name, platform::Color color) {
+  platform::Material material;
+  material.name = std::move(name);
+  material.color = color;
+  return std::make_shared<const platform::Material>(std::move(material));
+}
+
+platform::Color Darkened(platform::Color color, float share) {
+  return {color.r * share, color.g * share, color.b * share, 1.0f};
+}
+
+std::shared_ptr<const platform::Material> FromCode(std::string name, std::string_view code) {
+  return MakeMaterial(std::move(name), MaterialUtils::GetColor(code));
+}
+
+}  // namespace
+
+void FillPalette(MaterialManager& palette) {
+  for (std::size_t index = 0; index < kPaletteCodes.size(); ++index) {
+    const platform::Color color = MaterialUtils::GetColor(kPaletteCodes[index]);
+    const std::string name = "hammer-" + std::to_string(index);
+    palette.colors.push_back(MakeMaterial(name, color));
+    palette.darkColors.push_back(MakeMaterial(name + "-shade", Darkened(color, kShadeShare)));
+    palette.extraColors.push_back(MakeMaterial(name + "-covered", Darkened(color, kCoveredShare)));
+    palette.extraDarkColors.push_back(MakeMaterial(name + "-covered-shade", Darkened(color, kCoveredShadeShare)));
+  }
+  palette.redAlert = FromCode("alert", "FF3B30");
+  palette.DarkredAlert = FromCode("alert-shade", "A8201A");
+  palette.DarkGrey = FromCode("head-hidden", "4A4A4A");
+  palette.Grey = FromCode("head", "D0D0D0");
+}
+
+}  // namespace tapwright

@@ -1,0 +1,397 @@
+#include "bootstrap/game_scene.h"
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "bootstrap/game_app.h"
+#include "bootstrap/game_palette.h"
+#include "bootstrap/ui_builder.h"
+#include "feedback/audio_manager.h"
+#include "frame/level_lifecycle.h"
+#include "frame/progress_store.h"
+#include "frame/timing_services.h"
+#include "hammers/material_manager.h"
+#include "hammers/shake_effect.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/render.h"
+#include "platform/scene_object.h"
+#include "platform/ui_canvas.h"
+#include "platform/world.h"
+#include "ui/end_panel.h"
+#include "ui/game_panel.h"
+#include "ui/panel.h"
+#include "ui/ui_manager.h"
+
+namespace tapwright {
+
+namespace {
+
+using platform::Color;
+using platform::SceneObject;
+using platform::World;
+using ui_builder::Place;
+
+// ---- designer data of the scene -------------------------------------------------------------
+
+constexpr int kLevelCount = 10;
+constexpr int kLevelLoopFrom = 3;
+constexpr int kLevelReward = 50;
+constexpr int kSlotPackPrice = 300;
+constexpr int kAutoMergerPackPrice = 500;
+
+// The camera hangs above the board's centre and looks straight down; screen up is world +z.
+constexpr glm::vec3 kCameraPosition{0.0f, 30.0f, 0.0f};
+constexpr glm::vec3 kCameraAngles{90.0f, 0.0f, 0.0f};
+constexpr float kCameraStartSize = 12.0f;
+constexpr glm::vec3 kGroundScale{10.0f, 1.0f, 10.0f};
+
+constexpr glm::vec2 kCanvasSize{1080.0f, 1920.0f};
+constexpr float kTopRowY = 1810.0f;
+constexpr float kSecondRowY = 1690.0f;
+constexpr float kBoosterRowY = 170.0f;
+
+constexpr Color kInk{0.16f, 0.12f, 0.10f, 1.0f};
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr Color kWindow{0.99f, 0.95f, 0.87f, 1.0f};
+constexpr Color kGo{0.29f, 0.72f, 0.33f, 1.0f};
+constexpr Color kStop{0.85f, 0.30f, 0.25f, 1.0f};
+constexpr Color kBooster{0.23f, 0.48f, 0.86f, 1.0f};
+constexpr Color kBadge{0.90f, 0.22f, 0.22f, 1.0f};
+constexpr Color kCounterBack{0.0f, 0.0f, 0.0f, 0.35f};
+constexpr Color kTitleHidden{1.0f, 1.0f, 1.0f, 0.0f};
+
+/// The effect sounds of the audio manager, by the clip names of "sounds/<name>".
+constexpr std::array<std::string_view, 10> kEffectClips = {"select", "coin",    "send",    "wrong",   "fail",
+                                                           "success", "box",    "ice-one", "ice-two", "ice-three"};
+
+std::string PriceCaption(int price) { return "BUY 3  " + std::to_string(price); }
+
+// ---- world objects --------------------------------------------------------------------------
+
+void BuildAppManagers(World& world, const GameOptions& options) {
+  SceneObject& managers = world.CreateObject("AppManagers");
+  managers.AddComponent<DataManager>();
+  auto& game = managers.AddComponent<GameManager>();
+  game.autoLevel = true;
+  game.levelCount = kLevelCount;
+  game.levelLoopFrom = kLevelLoopFrom;
+  game.developerKeys = options.developerKeys;
+  managers.AddComponent<DelayManager>();
+}
+
+platform::Camera& BuildCamera(World& world) {
+  SceneObject& object = world.CreateObject("Main Camera");
+  object.SetTag("MainCamera");
+  object.SetPosition(kCameraPosition);
+  object.SetEulerAngles(kCameraAngles);
+  auto& camera = object.AddComponent<platform::Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = kCameraStartSize;
+  object.AddComponent<ShakeEffect>();
+  return camera;
+}
+
+void BuildGround(World& world) {
+  SceneObject& ground = world.CreateObject("Ground");
+  ground.SetLocalScale(kGroundScale);
+  auto& floor = ground.AddComponent<platform::MeshRenderer>();
+  floor.mesh = "plane";
+  floor.MaterialAt(0).color = {0.93f, 0.86f, 0.74f, 1.0f};
+  floor.castShadows = false;
+  SceneObject& plate = world.CreateObject("FloorPlate", &ground);
+  auto& plateLook = plate.AddComponent<platform::MeshRenderer>();
+  plateLook.mesh = "plane";
+  plateLook.MaterialAt(0).color = {0.78f, 0.66f, 0.52f, 1.0f};
+  plateLook.castShadows = false;
+}
+
+void BuildPalette(World& world) {
+  SceneObject& object = world.CreateObject("MaterialManager");
+  FillPalette(object.AddComponent<MaterialManager>());
+}
+
+void BuildAudio(World& world) {
+  SceneObject& object = world.CreateObject("AudioManager");
+  auto& audio = object.AddComponent<AudioManager>();
+  const std::array<platform::Ref<platform::AudioSource>*, 10> sources = {
+      &audio.Select, &audio.Coin, &audio.Send, &audio.Wrong,  &audio.Fail,
+      &audio.Succes, &audio.Box,  &audio.iceOne, &audio.iceTwo, &audio.iceThree};
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    auto& source = object.AddComponent<platform::AudioSource>();
+    source.clip = world.GetResources().LoadClip("sounds/" + std::string(kEffectClips[i]));
+    *sources[i] = &source;
+  }
+}
+
+// ---- panels ---------------------------------------------------------------------------------
+
+template <class PanelType>
+PanelType& MakePanel(World& world, std::string name, SceneObject& canvas) {
+  SceneObject& object = ui_builder::Filling(world, std::move(name), canvas);
+  object.AddComponent<platform::CanvasGroup>();
+  return object.AddComponent<PanelType>();
+}
+
+/// A full-screen shade that takes presses, with a window in the middle.
+SceneObject& Window(World& world, std::string name, SceneObject& parent, glm::vec2 size) {
+  SceneObject& shade = ui_builder::Filling(world, std::move(name), parent);
+  auto& dim = shade.AddComponent<platform::Image>();
+  dim.color = kShade;
+  ui_builder::Picture(world, "window", shade, {kCanvasSize * 0.5f, size}, "ui/window", kWindow, true);
+  return shade;
+}
+
+SceneObject& WindowBox(SceneObject& window) { return *window.GetChild(0); }
+
+/// A page of the market or the unlock window: a heading, an icon and a line of explanation.
+SceneObject& Page(World& world, std::string name, SceneObject& box, std::string heading, std::string icon,
+                  std::string explanation) {
+  const glm::vec2 size = box.GetComponent<platform::RectTransform>()->Size();
+  SceneObject& page = ui_builder::Filling(world, std::move(name), box);
+  ui_builder::Label(world, "heading", page, {{size.x * 0.5f, size.y - 110.0f}, {size.x - 80.0f, 100.0f}},
+                    std::move(heading), 64.0f, kInk, true);
+  ui_builder::Picture(world, "icon", page, {{size.x * 0.5f, size.y * 0.58f}, {240.0f, 240.0f}}, std::move(icon), kWhite);
+  ui_builder::Label(world, "explanation", page, {{size.x * 0.5f, size.y * 0.36f}, {size.x - 80.0f, 120.0f}},
+                    std::move(explanation), 40.0f, kInk);
+  page.SetActive(false);
+  return page;
+}
+
+/// A booster button with its icon, its count badge and the lock over it; locked at start.
+struct Booster {
+  platform::Button* button;
+  platform::Text* count;
+  SceneObject* lock;
+};
+
+Booster MakeBooster(World& world, std::string name, SceneObject& parent, float x, std::string icon,
+                    std::string caption, std::function<void()> onClick) {
+  const glm::vec2 size{240.0f, 240.0f};
+  platform::Button& button = ui_builder::PressButton(world, std::move(name), parent, {{x, kBoosterRowY}, size},
+                                                     "ui/round-button", kBooster, std::move(caption), 30.0f,
+                                                     std::move(onClick));
+  SceneObject& face = button.Object();
+  // The caption runs along the bottom edge, under the icon.
+  auto* captionRect = face.GetChild(0)->GetComponent<platform::RectTransform>();
+  captionRect->sizeDelta = {size.x, 60.0f};
+  captionRect->SetAnchoredPosition({size.x * 0.5f, 30.0f});
+  ui_builder::Picture(world, "icon", face, {{size.x * 0.5f, size.y * 0.58f}, {130.0f, 130.0f}}, std::move(icon), kWhite);
+  SceneObject& badge =
+      ui_builder::Picture(world, "badge", face, {{size.x - 30.0f, size.y - 30.0f}, {80.0f, 80.0f}}, "ui/circle", kBadge)
+          .Object();
+  platform::Text& count = ui_builder::Label(world, "count", badge, {{40.0f, 40.0f}, {80.0f, 80.0f}}, "0", 40.0f, kWhite, true);
+  SceneObject& lock =
+      ui_builder::Picture(world, "lock", face, {size * 0.5f, size}, "icons/lock", {0.1f, 0.1f, 0.1f, 0.75f}).Object();
+  button.interactable = false;
+  return {&button, &count, &lock};
+}
+
+/// A tutorial overlay: a plate with one line per step; the lines from `firstHidden` on wait
+/// for their turn.
+SceneObject& TutorialOverlay(World& world, std::string name, SceneObject& panel,
+                             std::initializer_list<std::string> lines, std::size_t firstHidden) {
+  const glm::vec2 size{940.0f, 200.0f};
+  SceneObject& overlay = ui_builder::Element(world, std::move(name), panel, {{540.0f, 1450.0f}, size});
+  auto& plate = overlay.AddComponent<platform::Image>();
+  plate.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  plate.raycastTarget = false;
+  std::size_t index = 0;
+  for (const std::string& line : lines) {
+    SceneObject& step =
+        ui_builder::Label(world, "step" + std::to_string(index), overlay, {size * 0.5f, size}, line, 50.0f, kWhite, true)
+            .Object();
+    step.SetActive(index < firstHidden);
+    ++index;
+  }
+  overlay.SetActive(false);
+  return overlay;
+}
+
+GamePanel& BuildGamePanel(World& world, SceneObject& canvas, LevelManager& levelManager) {
+  auto& panel = MakePanel<GamePanel>(world, "GamePanel", canvas);
+  SceneObject& root = panel.Object();
+  const platform::Ref<GamePanel> hud(panel);
+  auto bind = [hud](void (GamePanel::*operation)()) {
+    return [hud, operation] {
+      if (hud) (hud.Get()->*operation)();
+    };
+  };
+
+  panel.levelText = &ui_builder::Label(world, "levelText", root, {{540.0f, kTopRowY}, {520.0f, 110.0f}}, "LEVEL",
+                                       72.0f, kWhite, true);
+
+  // Restart: bound by the panel's own start-up.
+  platform::Button& restart = ui_builder::PressButton(world, "restart", root, {{100.0f, kTopRowY}, {130.0f, 130.0f}},
+                                                      "icons/restart", kStop, "", 30.0f, nullptr);
+  panel.restartButtonRect = restart.Object().GetComponent<platform::RectTransform>();
+
+  SceneObject& coins = ui_builder::Picture(world, "coinPanel", root, {{880.0f, kTopRowY}, {300.0f, 110.0f}}, "ui/pill",
+                                           kCounterBack)
+                           .Object();
+  ui_builder::Picture(world, "coinIcon", coins, {{55.0f, 55.0f}, {90.0f, 90.0f}}, "icons/coin", kWhite);
+  SceneObject& coinHolder = ui_builder::Element(world, "coinHolder", coins, {{190.0f, 55.0f}, {200.0f, 100.0f}});
+  ui_builder::Label(world, "coins", coinHolder, {{100.0f, 50.0f}, {200.0f, 100.0f}}, "0", 56.0f, kWhite, true);
+  panel.coinPanelRect = coins.GetComponent<platform::RectTransform>();
+
+  SceneObject& wood = ui_builder::Picture(world, "woodPanel", root, {{880.0f, kSecondRowY}, {300.0f, 100.0f}}, "ui/pill",
+                                          kCounterBack)
+                          .Object();
+  ui_builder::Picture(world, "woodIcon", wood, {{55.0f, 50.0f}, {80.0f, 80.0f}}, "icons/wood", kWhite);
+  panel.woodText = &ui_builder::Label(world, "wood", wood, {{190.0f, 50.0f}, {200.0f, 90.0f}}, "0", 50.0f, kWhite, true);
+
+  panel.moneypos = &ui_builder::Element(world, "moneypos", root, {{540.0f, 900.0f}, {10.0f, 10.0f}});
+  panel.woodpos = &ui_builder::Element(world, "woodpos", root, {{540.0f, 1020.0f}, {10.0f, 10.0f}});
+
+  const Booster addSlot = MakeBooster(world, "addslot", root, 360.0f, "icons/add-slot", "+1 SLOT", bind(&GamePanel::SlotAdd));
+  panel.addslotbtn = addSlot.button;
+  panel.addSlotCountTEXT = addSlot.count;
+  panel.lockslotimg = addSlot.lock;
+  const Booster autoMerger =
+      MakeBooster(world, "automerger", root, 720.0f, "icons/auto-merger", "AUTO", bind(&GamePanel::AutoMerger));
+  panel.autohammerbtn = autoMerger.button;
+  panel.autoMergeCountTEXT = autoMerger.count;
+  panel.lockautoimg = autoMerger.lock;
+  panel.lockedSlot = true;
+  panel.lockedAuto = true;
+
+  panel.tutorialM1 = &TutorialOverlay(
+      world, "tutorialM1", root,
+      {"Tap a hammer that nothing covers", "It flies into the box of its colour", "Fill every box to win"}, 2);
+  panel.tutorialM2 =
+      &TutorialOverlay(world, "tutorialM2", root, {"Dark hammers are covered", "Take the hammers on top first"}, 2);
+  panel.tutorialM3 = &TutorialOverlay(
+      world, "tutorialM3", root, {"No box for its colour? It waits below", "Don't let the waiting row fill up"}, 2);
+
+  // The market: one window, a page per booster.
+  SceneObject& market = Window(world, "market", root, {860.0f, 900.0f});
+  SceneObject& marketBox = WindowBox(market);
+  panel.slotPanel = &Page(world, "slotPanel", marketBox, "EXTRA SLOT", "icons/add-slot",
+                          "One more waiting slot in a level");
+  ui_builder::PressButton(world, "market_buy_slot", *panel.slotPanel, {{430.0f, 140.0f}, {520.0f, 140.0f}}, "ui/button",
+                          kGo, PriceCaption(kSlotPackPrice), 50.0f, bind(&GamePanel::MarketSlot));
+  panel.autoPanel = &Page(world, "autoPanel", marketBox, "AUTO MERGER", "icons/auto-merger",
+                          "Sends the hammers the open box needs");
+  ui_builder::PressButton(world, "market_buy_auto", *panel.autoPanel, {{430.0f, 140.0f}, {520.0f, 140.0f}}, "ui/button",
+                          kGo, PriceCaption(kAutoMergerPackPrice), 50.0f, bind(&GamePanel::MarketAutoMerger));
+  ui_builder::PressButton(world, "market_close", marketBox, {{800.0f, 840.0f}, {110.0f, 110.0f}}, "icons/close", kStop,
+                          "X", 56.0f, bind(&GamePanel::MarketClose));
+  market.SetActive(false);
+  panel.market = &market;
+  panel.SlotPrice = kSlotPackPrice;
+  panel.AutoMergerPrice = kAutoMergerPackPrice;
+
+  // The unlock window: a page per booster and one button that closes it with the gift.
+  SceneObject& unlock = Window(world, "unlock", root, {860.0f, 900.0f});
+  SceneObject& unlockBox = WindowBox(unlock);
+  panel.slotPanelUnlock = &Page(world, "slotPanelUnlock", unlockBox, "NEW BOOSTER!", "icons/add-slot",
+                                "Extra slot unlocked: one free use");
+  panel.autoPanelUnlock = &Page(world, "autoPanelUnlock", unlockBox, "NEW BOOSTER!", "icons/auto-merger",
+                                "Auto merger unlocked: one free use");
+  ui_builder::PressButton(world, "unlock_close", unlockBox, {{430.0f, 140.0f}, {520.0f, 140.0f}}, "ui/button", kGo,
+                          "CLAIM", 56.0f, bind(&GamePanel::UnlockClose));
+  unlock.SetActive(false);
+  panel.unlock = &unlock;
+
+  // Over the market, letting presses through to its buttons.
+  SceneObject& notice =
+      ui_builder::Picture(world, "notenoughmoney", root, {{540.0f, 620.0f}, {720.0f, 130.0f}}, "ui/pill", kStop).Object();
+  ui_builder::Label(world, "text", notice, {{360.0f, 65.0f}, {720.0f, 130.0f}}, "Not enough coins!", 54.0f, kWhite, true);
+  notice.SetActive(false);
+  panel.notenoughmoney = &notice;
+
+  SceneObject& error = Window(world, "levelError", root, {940.0f, 560.0f});
+  SceneObject& errorBox = WindowBox(error);
+  ui_builder::Label(world, "heading", errorBox, {{470.0f, 460.0f}, {880.0f, 100.0f}}, "This level could not be loaded",
+                    54.0f, kInk, true);
+  levelManager.errorText =
+      &ui_builder::Label(world, "reason", errorBox, {{470.0f, 230.0f}, {880.0f, 300.0f}}, "", 34.0f, kInk);
+  error.SetActive(false);
+  levelManager.errorPanel = &error;
+
+  panel.levelAddMoney = kLevelReward;
+  return panel;
+}
+
+EndPanelContainer EndContainer(World& world, std::string name, SceneObject& panel, std::string emoji, std::string title,
+                               std::string caption, const platform::Ref<EndPanel>& end) {
+  SceneObject& root = ui_builder::Filling(world, std::move(name), panel);
+  EndPanelContainer container;
+  container.self = root.GetComponent<platform::RectTransform>();
+  container.mainEmoji = &ui_builder::Picture(world, "emoji", root, {{540.0f, 1300.0f}, {340.0f, 340.0f}}, std::move(emoji),
+                                             kWhite);
+  container.title = &ui_builder::Picture(world, "title", root, {{540.0f, 1600.0f}, {860.0f, 180.0f}}, std::move(title),
+                                         kTitleHidden);
+  platform::Button& button =
+      ui_builder::PressButton(world, "continue", root, {{540.0f, 480.0f}, {560.0f, 170.0f}}, "ui/button", kGo,
+                              std::move(caption), 64.0f, [end] {
+                                if (end) end->OnPressRestart();
+                              });
+  container.continueButton = button.Object().GetComponent<platform::RectTransform>();
+  root.SetActive(false);
+  return container;
+}
+
+EndPanel& BuildEndPanel(World& world, SceneObject& canvas) {
+  auto& panel = MakePanel<EndPanel>(world, "EndPanel", canvas);
+  SceneObject& root = panel.Object();
+  const platform::Ref<EndPanel> end(panel);
+  auto& shade = root.AddComponent<platform::Image>();
+  shade.color = kShade;
+
+  SceneObject& total = ui_builder::Picture(world, "total", root, {{880.0f, kTopRowY}, {300.0f, 110.0f}}, "ui/pill",
+                                           kCounterBack)
+                           .Object();
+  ui_builder::Picture(world, "coinIcon", total, {{55.0f, 55.0f}, {90.0f, 90.0f}}, "icons/coin", kWhite);
+  panel.mainmoney = &ui_builder::Label(world, "mainmoney", total, {{190.0f, 55.0f}, {200.0f, 100.0f}}, "0", 56.0f, kWhite, true);
+
+  SceneObject& earned = ui_builder::Element(world, "earned", root, {{540.0f, 900.0f}, {700.0f, 120.0f}});
+  ui_builder::Picture(world, "coinIcon", earned, {{80.0f, 60.0f}, {90.0f, 90.0f}}, "icons/coin", kWhite);
+  panel.money = &ui_builder::Label(world, "money", earned, {{220.0f, 60.0f}, {180.0f, 100.0f}}, "0", 60.0f, kWhite, true);
+  ui_builder::Picture(world, "woodIcon", earned, {{440.0f, 60.0f}, {90.0f, 90.0f}}, "icons/wood", kWhite);
+  panel.wood = &ui_builder::Label(world, "wood", earned, {{580.0f, 60.0f}, {180.0f, 100.0f}}, "0", 60.0f, kWhite, true);
+
+  panel.success = EndContainer(world, "success", root, "emoji/happy", "titles/level-complete", "CONTINUE", end);
+  panel.fail = EndContainer(world, "fail", root, "emoji/sad", "titles/level-failed", "TRY AGAIN", end);
+  return panel;
+}
+
+TutorialPanel& BuildTutorialPanel(World& world, SceneObject& canvas) {
+  auto& panel = MakePanel<TutorialPanel>(world, "TutorialPanel", canvas);
+  SceneObject& root = panel.Object();
+  panel.instruction =
+      &ui_builder::Label(world, "instruction", root, {{540.0f, 1250.0f}, {940.0f, 160.0f}}, "", 54.0f, kWhite, true);
+  panel.hand = &ui_builder::Picture(world, "hand", root, {{540.0f, 760.0f}, {170.0f, 170.0f}}, "icons/hand", kWhite);
+  return panel;
+}
+
+void BuildInterface(World& world, UIManager& manager, LevelManager& levelManager) {
+  SceneObject& canvasObject = world.CreateObject("Canvas");
+  auto& canvas = canvasObject.AddComponent<platform::Canvas>();
+  canvas.referenceResolution = kCanvasSize;
+  manager.gamePanel = &BuildGamePanel(world, canvasObject, levelManager);
+  manager.endPanel = &BuildEndPanel(world, canvasObject);
+  manager.tutorialPanel = &BuildTutorialPanel(world, canvasObject);
+}
+
+}  // namespace
+
+void BuildGameScene(World& world, const GameOptions& options) {
+  // The order of creation is the order of start-up: the progress first, the panels last, so
+  // the level's board exists when the game panel lays out its waiting area.
+  BuildAppManagers(world, options);
+  platform::Camera& camera = BuildCamera(world);
+  BuildGround(world);
+  BuildPalette(world);
+  BuildAudio(world);
+  auto& ui = world.CreateObject("UIManager").AddComponent<UIManager>();
+  auto& levelManager = world.CreateObject("LevelManager").AddComponent<LevelManager>();
+  levelManager.cam = &camera;
+  BuildInterface(world, ui, levelManager);
+}
+
+}  // namespace tapwright
