@@ -19,19 +19,20 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::Construct() {
+  // The progress store is loaded before this manager is created; without it, sound stays on.
+  const bool mute = DataManager::instance && !DataManager::instance->sound;
   for (Sound& entry : sounds) {
     auto& source = Object().AddComponent<platform::AudioSource>();
     source.clip = entry.clip;
-    source.SetVolume(entry.volume);
+    // Muted from the first sample: a sound that plays at once must not start at full volume.
+    source.SetVolume(mute ? 0.0f : entry.volume);
     source.pitch = entry.pitch;
     source.loop = entry.loop;
     source.playOnAwake = entry.playAtStart;
     entry.source = &source;
     if (entry.playAtStart) source.Play();
   }
-  // The progress store is loaded before this manager is created; without it, sound stays on.
-  const bool soundOn = !DataManager::instance || DataManager::instance->sound;
-  AllSound(!soundOn);
+  AllSound(mute);
 }
 
 void SoundManager::AllSound(bool mute) {
