@@ -164,6 +164,7 @@ SceneObject* SceneObject::FindChild(std::string_view nameOrPath) const {
 // --- transform ---
 
 void SceneObject::MarkWorldDirty() {
+  ++transformGeneration_;
   if (worldDirty_) return;
   worldDirty_ = true;
   for (SceneObject* child : children_) child->MarkWorldDirty();

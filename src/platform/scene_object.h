@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ class SceneObject final : public EngineObject {
   bool IsBeingDestroyed() const { return destroyRequested_; }
   /// This object (a root) survives scene loads; see World::KeepAcrossLoads.
   bool IsKeptAcrossLoads() const { return keptAcrossLoads_; }
+  /// Grows with every change of any object's placement (local position, rotation, scale or
+  /// parent): while it stays the same, no world transform has changed, so caches of world-space
+  /// data (the physics' collider boxes) need not look at each object.
+  static std::uint64_t TransformGeneration() { return transformGeneration_; }
 
   // --- hierarchy ---
   SceneObject* Parent() const { return parent_; }
@@ -178,6 +183,7 @@ class SceneObject final : public EngineObject {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  inline static std::uint64_t transformGeneration_ = 0;  // see TransformGeneration
   // World transform cache. A stale node has only stale descendants, so marking stops early.
   mutable bool worldDirty_ = true;
   mutable glm::mat4 localToWorld_{1.0f};
