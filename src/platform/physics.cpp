@@ -17,27 +17,30 @@ namespace {
 /// rests exactly on it and must not flicker between touching and apart.
 constexpr float kContactSkin = 1e-4f;
 
-/// Active in the hierarchy and not on its way out, read from the inline flags only because
-/// ray casts ask this of every collider.
-bool IsLive(const SceneObject& object) {
-  for (const SceneObject* o = &object; o != nullptr; o = o->Parent())
-    if (!o->ActiveSelf() || o->IsBeingDestroyed()) return false;
-  return true;
-}
+/// A ray with its direction's reciprocals, worked out once for the many boxes it is tested on.
+struct PreparedRay {
+  glm::vec3 origin;
+  glm::vec3 direction;
+  glm::vec3 inverse;
+  PreparedRay(const glm::vec3& o, const glm::vec3& d) : origin(o), direction(d), inverse(0.0f) {
+    for (int axis = 0; axis < 3; ++axis)
+      if (std::abs(d[axis]) >= 1e-12f) inverse[axis] = 1.0f / d[axis];
+  }
+};
 
-/// The part [tEnter, tExit] of a ray's parameter range [0, tLimit] inside an axis-aligned box.
-bool ClipRayToBox(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& boxMin,
-                  const glm::vec3& boxMax, float tLimit, float& tEnter) {
+/// Where the ray's parameter range [0, tLimit] enters an axis-aligned box (0 when it starts
+/// inside); false when the range misses the box.
+bool ClipRayToBox(const PreparedRay& ray, const glm::vec3& boxMin, const glm::vec3& boxMax, float tLimit,
+                  float& tEnter) {
   float tMin = 0.0f;
   float tMax = tLimit;
   for (int axis = 0; axis < 3; ++axis) {
-    if (std::abs(direction[axis]) < 1e-12f) {
-      if (origin[axis] < boxMin[axis] || origin[axis] > boxMax[axis]) return false;
+    if (ray.inverse[axis] == 0.0f) {
+      if (ray.origin[axis] < boxMin[axis] || ray.origin[axis] > boxMax[axis]) return false;
       continue;
     }
-    const float inverse = 1.0f / direction[axis];
-    float t1 = (boxMin[axis] - origin[axis]) * inverse;
-    float t2 = (boxMax[axis] - origin[axis]) * inverse;
+    float t1 = (boxMin[axis] - ray.origin[axis]) * ray.inverse[axis];
+    float t2 = (boxMax[axis] - ray.origin[axis]) * ray.inverse[axis];
     if (t1 > t2) std::swap(t1, t2);
     tMin = std::max(tMin, t1);
     tMax = std::min(tMax, t2);
@@ -88,26 +91,33 @@ bool FindOverlap(const glm::vec3& centerA, const std::array<glm::vec3, 3>& edges
 
 }  // namespace
 
-/// A collider's box in world space, recomputed only when its object's world matrix changed.
+/// A collider's box in world space. While no placement anywhere has changed and the collider's
+/// centre and size are as they were, the box is taken as it stands without looking at the
+/// object; otherwise it is rebuilt when the object's world matrix really differs.
 struct Physics::ColliderEntry {
+  // Read for every collider by every ray cast.
   BoxCollider* collider = nullptr;
-  std::weak_ptr<const bool> alive;
-  glm::mat4 seenLocalToWorld{std::numeric_limits<float>::quiet_NaN()};
+  std::uint64_t checkedAt = std::numeric_limits<std::uint64_t>::max();  // transform generation
   glm::vec3 seenCenter{0.0f};
   glm::vec3 seenSize{0.0f};
+  glm::vec3 worldMin{0.0f};
+  glm::vec3 worldMax{0.0f};
   bool invertible = false;
+  // Read for the colliders a ray reaches.
+  glm::mat4 seenLocalToWorld{std::numeric_limits<float>::quiet_NaN()};
   glm::mat4 worldToLocal{1.0f};
   glm::vec3 localMin{0.0f};
   glm::vec3 localMax{0.0f};
   glm::vec3 worldCenter{0.0f};
   std::array<glm::vec3, 3> halfEdges{};  // world vectors from the centre to three faces
-  glm::vec3 worldMin{0.0f};
-  glm::vec3 worldMax{0.0f};
 
-  bool IsFreed() const { return alive.expired(); }
-  bool IsLive() const { return collider->Enabled() && platform::IsLive(collider->Object()); }
+  /// Brings the box up to date with the object and collider as they are at `generation`.
+  void Refresh(std::uint64_t generation) {
+    if (checkedAt != generation || collider->center != seenCenter || collider->size != seenSize) Rebuild(generation);
+  }
 
-  void Refresh() {
+  void Rebuild(std::uint64_t generation) {
+    checkedAt = generation;
     const glm::mat4 localToWorld = collider->Object().LocalToWorld();
     if (localToWorld == seenLocalToWorld && collider->center == seenCenter && collider->size == seenSize) return;
     seenLocalToWorld = localToWorld;
@@ -130,30 +140,35 @@ struct Physics::ColliderEntry {
   }
 };
 
-struct Physics::BodyEntry {
-  Rigidbody* body = nullptr;
-  std::weak_ptr<const bool> alive;
-};
+// An object destroyed this frame is out at once, before its OnDisable at the frame's end.
+bool BoxCollider::Live() const { return live_ && !Object().IsBeingDestroyed(); }
+bool Rigidbody::Live() const { return live_ && !Object().IsBeingDestroyed(); }
 
 void BoxCollider::Awake() { GetWorld().GetPhysics().Enrol(*this); }
+void BoxCollider::OnEnable() { live_ = true; }
+void BoxCollider::OnDisable() { live_ = false; }
+void BoxCollider::OnDestroy() { GetWorld().GetPhysics().Withdraw(*this); }
+
 void Rigidbody::Awake() { GetWorld().GetPhysics().Enrol(*this); }
+void Rigidbody::OnEnable() { live_ = true; }
+void Rigidbody::OnDisable() { live_ = false; }
+void Rigidbody::OnDestroy() { GetWorld().GetPhysics().Withdraw(*this); }
 
 Physics::Physics(World& /*world*/) {}
 Physics::~Physics() = default;
 
 void Physics::Enrol(BoxCollider& collider) {
-  auto entry = std::make_unique<ColliderEntry>();
-  entry->collider = &collider;
-  entry->alive = collider.Watch();
-  colliders_.push_back(std::move(entry));
+  colliders_.emplace_back();
+  colliders_.back().collider = &collider;
 }
 
-void Physics::Enrol(Rigidbody& body) { bodies_.push_back({&body, body.Watch()}); }
+void Physics::Enrol(Rigidbody& body) { bodies_.push_back(&body); }
 
-void Physics::Prune() const {
-  std::erase_if(colliders_, [](const std::unique_ptr<ColliderEntry>& entry) { return entry->IsFreed(); });
-  std::erase_if(bodies_, [](const BodyEntry& entry) { return entry.alive.expired(); });
+void Physics::Withdraw(const BoxCollider& collider) {
+  std::erase_if(colliders_, [&collider](const ColliderEntry& entry) { return entry.collider == &collider; });
 }
+
+void Physics::Withdraw(const Rigidbody& body) { std::erase(bodies_, &body); }
 
 RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) const {
   const float length = glm::length(direction);
@@ -162,22 +177,25 @@ RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     return {};
   }
   if (!(maxDistance >= 0.0f)) return {};
-  Prune();
   // Ray parameters (multiples of `direction`) stay the same in every box's local space,
   // which is why the comparison below works in them and turns into a distance at the end.
   float bestT = maxDistance / length;
   BoxCollider* best = nullptr;
-  for (const auto& entry : colliders_) {
-    if (!entry->IsLive()) continue;
-    entry->Refresh();
-    if (!entry->invertible) continue;
+  const PreparedRay ray(origin, direction);
+  const std::uint64_t generation = SceneObject::TransformGeneration();
+  for (ColliderEntry& entry : colliders_) {
+    // The collider's own flag first: it lies next to centre and size, the object does not.
+    if (!entry.collider->live_) continue;
+    entry.Refresh(generation);
+    if (!entry.invertible) continue;
     float t = 0.0f;
-    if (!ClipRayToBox(origin, direction, entry->worldMin, entry->worldMax, bestT, t)) continue;
-    const glm::vec3 localOrigin(entry->worldToLocal * glm::vec4(origin, 1.0f));
-    const glm::vec3 localDirection(entry->worldToLocal * glm::vec4(direction, 0.0f));
-    if (!ClipRayToBox(localOrigin, localDirection, entry->localMin, entry->localMax, bestT, t)) continue;
+    if (!ClipRayToBox(ray, entry.worldMin, entry.worldMax, bestT, t)) continue;
+    if (!entry.collider->Live()) continue;
+    const PreparedRay local(glm::vec3(entry.worldToLocal * glm::vec4(origin, 1.0f)),
+                            glm::vec3(entry.worldToLocal * glm::vec4(direction, 0.0f)));
+    if (!ClipRayToBox(local, entry.localMin, entry.localMax, bestT, t)) continue;
     if (best != nullptr && t >= bestT) continue;
-    best = entry->collider;
+    best = entry.collider;
     bestT = t;
   }
   if (best == nullptr) return {};
@@ -185,15 +203,14 @@ RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
 }
 
 void Physics::Step(float stepSeconds) {
-  Prune();
   Integrate(stepSeconds);
   ReportNewTouches(FindTouches());
 }
 
 void Physics::Integrate(float stepSeconds) {
-  for (const BodyEntry& entry : bodies_) {
-    Rigidbody& body = *entry.body;
-    if (body.isKinematic || !body.Enabled() || !IsLive(body.Object())) continue;
+  for (Rigidbody* entry : bodies_) {
+    Rigidbody& body = *entry;
+    if (body.isKinematic || !body.Live()) continue;
     if (body.useGravity) body.velocity += gravity * stepSeconds;
     if (body.velocity != glm::vec3(0.0f)) body.Object().SetPosition(body.Object().Position() + body.velocity * stepSeconds);
   }
@@ -201,10 +218,11 @@ void Physics::Integrate(float stepSeconds) {
 
 std::vector<Physics::TouchingPair> Physics::FindTouches() {
   std::vector<ColliderEntry*> live;
-  for (const auto& entry : colliders_) {
-    if (!entry->IsLive()) continue;
-    entry->Refresh();
-    live.push_back(entry.get());
+  const std::uint64_t generation = SceneObject::TransformGeneration();
+  for (ColliderEntry& entry : colliders_) {
+    if (!entry.collider->Live()) continue;
+    entry.Refresh(generation);
+    live.push_back(&entry);
   }
   std::vector<TouchingPair> touches;
   const auto alreadyFound = [&touches](const SceneObject* a, const SceneObject* b) {
@@ -212,10 +230,10 @@ std::vector<Physics::TouchingPair> Physics::FindTouches() {
       return (pair.a.Get() == a && pair.b.Get() == b) || (pair.a.Get() == b && pair.b.Get() == a);
     });
   };
-  for (const BodyEntry& bodyEntry : bodies_) {
-    Rigidbody& body = *bodyEntry.body;
+  for (Rigidbody* entry : bodies_) {
+    Rigidbody& body = *entry;
     SceneObject& object = body.Object();
-    if (!body.Enabled() || !IsLive(object)) continue;
+    if (!body.Live()) continue;
     for (ColliderEntry* own : live) {
       if (&own->collider->Object() != &object) continue;
       for (ColliderEntry* other : live) {
@@ -232,7 +250,7 @@ std::vector<Physics::TouchingPair> Physics::FindTouches() {
         object.SetPosition(object.Position() + overlap.pushFirst * overlap.depth);
         const float intoOther = glm::dot(body.velocity, overlap.pushFirst);
         if (intoOther < 0.0f) body.velocity -= overlap.pushFirst * intoOther;
-        own->Refresh();
+        own->Refresh(SceneObject::TransformGeneration());
       }
     }
   }

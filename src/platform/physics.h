@@ -23,6 +23,14 @@ class BoxCollider final : public Component {
   glm::vec3 size{1.0f};    ///< full box extent, local units (scaled with the object)
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class Physics;
+  bool Live() const;
+  bool live_ = false;  // enabled on an object active in the hierarchy, as the callbacks tell
 };
 
 /// Makes its object take part in contacts: a rigid body's collider touching any other
@@ -36,6 +44,14 @@ class Rigidbody final : public Component {
   glm::vec3 velocity{0.0f};     ///< world units per second
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class Physics;
+  bool Live() const;
+  bool live_ = false;  // enabled on an object active in the hierarchy, as the callbacks tell
 };
 
 struct Contact {
@@ -55,7 +71,8 @@ struct RaycastHit {
   explicit operator bool() const { return collider != nullptr; }
 };
 
-/// Ray casts and contacts of one world. Colliders and bodies enrol themselves when they wake.
+/// Ray casts and contacts of one world. Colliders and bodies enrol themselves when they wake
+/// and leave when they are destroyed.
 class Physics {
  public:
   static constexpr float kNoLimit = 1e30f;
@@ -81,7 +98,6 @@ class Physics {
   friend class BoxCollider;
   friend class Rigidbody;
   struct ColliderEntry;
-  struct BodyEntry;
   struct TouchingPair {
     Ref<SceneObject> a;
     Ref<SceneObject> b;
@@ -90,14 +106,14 @@ class Physics {
 
   void Enrol(BoxCollider& collider);
   void Enrol(Rigidbody& body);
-  /// Drops entries of freed colliders and bodies.
-  void Prune() const;
+  void Withdraw(const BoxCollider& collider);
+  void Withdraw(const Rigidbody& body);
   void Integrate(float stepSeconds);
   std::vector<TouchingPair> FindTouches();
   void ReportNewTouches(const std::vector<TouchingPair>& touches);
 
-  mutable std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // in order of waking
-  mutable std::vector<BodyEntry> bodies_;
+  mutable std::vector<ColliderEntry> colliders_;  // in order of waking; each leaves as it is destroyed
+  std::vector<Rigidbody*> bodies_;                // the same
   std::vector<TouchingPair> touching_;  // pairs in contact at the last step
 };
 

@@ -131,14 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
                 Physics::kNoLimit, "", 0}),
     [](const testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
 
-TEST(Raycast, FollowsAColliderMovedInTheSameFrame) {
+TEST(Raycast, SeesEveryChangeMadeSinceTheLastCastInTheSameFrame) {
   World world;
-  SceneObject& box = AddBox(world, "Mover", {0, 0, 5});
-  ASSERT_TRUE(world.GetPhysics().Raycast(glm::vec3(0.0f), {0, 0, 1}));
+  SceneObject& pin = world.CreateObject("pin");
+  SceneObject& box = AddBox(world, "Mover", {0, 0, 5}, &pin);
+  const auto hits = [&world] { return static_cast<bool>(world.GetPhysics().Raycast(glm::vec3(0.0f), {0, 0, 1})); };
+  ASSERT_TRUE(hits());
   box.SetPosition({3, 0, 5});
-  EXPECT_FALSE(world.GetPhysics().Raycast(glm::vec3(0.0f), {0, 0, 1}));
+  EXPECT_FALSE(hits());
   box.GetComponent<BoxCollider>()->size = {7, 1, 1};
-  EXPECT_TRUE(world.GetPhysics().Raycast(glm::vec3(0.0f), {0, 0, 1}));
+  EXPECT_TRUE(hits());
+  pin.SetLocalPosition({0, 4, 0});
+  EXPECT_FALSE(hits());
+  pin.SetLocalPosition({0, 0, 0});
+  pin.SetActive(false);
+  EXPECT_FALSE(hits());
+  pin.SetActive(true);
+  EXPECT_TRUE(hits());
 }
 
 TEST(Raycast, ColliderFreedAtTheEndOfTheFrameIsForgotten) {
