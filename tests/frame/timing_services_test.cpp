@@ -140,6 +140,8 @@ TEST_F(DelayManagerTest, RequestOfTheSameKindFromInsideACallbackIsDropped) {
     delays_.Delay(1, Record("frames-from-time"));
   });
   Steps(1);
+  EXPECT_TRUE(delays_.onCompleteWithFrameCount) << "the other kind is kept";
+  Steps(1);
   delays_.Delay(1, [this] { delays_.Delay(1, Record("frames-from-frames")); });
   Steps(10);
   EXPECT_EQ(fired_, std::vector<std::string>{"frames-from-time@2"});

@@ -142,7 +142,8 @@ class FracturesTest : public testing::Test, public testing::WithParamInterface<s
     piece_->SetLocalPosition({0.0f, -0.25f, 0.0f});
     piece_->SetLocalScale(glm::vec3(0.5f));
     piece_->AddComponent<platform::BoxCollider>();
-    piece_->AddComponent<platform::Rigidbody>().useGravity = false;
+    // Kinematic, so that the touch is reported without the piece being pushed out of the floor.
+    piece_->AddComponent<platform::Rigidbody>().isKinematic = true;
     piece_->AddComponent<FreeCounter>(frees_);
     fractures_ = &piece_->AddComponent<Fractures>();
   }
