@@ -5,6 +5,8 @@
 
 #include "driver/command_line.h"
 #include "driver/headless_driver.h"
+#include "driver/screenshot.h"
+#include "driver/windowed_game.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -13,10 +15,20 @@ int main(int argc, char** argv) {
     std::cerr << "tapwright: " << read.error << '\n' << tapwright::Usage();
     return 2;
   }
-  if (read.value->mode == tapwright::CommandLine::Mode::Help) {
-    std::cout << tapwright::Usage();
-    return 0;
+  const tapwright::CommandLine& line = *read.value;
+  switch (line.mode) {
+    case tapwright::CommandLine::Mode::Help:
+      std::cout << tapwright::Usage();
+      return 0;
+    case tapwright::CommandLine::Mode::Screenshot:
+      return tapwright::TakeScreenshot(line.options, line.screenshot, std::cout, std::cerr);
+    case tapwright::CommandLine::Mode::Window:
+      if (const std::optional<int> code = tapwright::PlayInWindow(line.options, line.fullscreen, std::cerr)) return *code;
+      std::cerr << "tapwright: running headless instead: one JSON command per line on stdin (docs/headless-protocol.md)\n";
+      break;
+    case tapwright::CommandLine::Mode::Headless:
+      break;
   }
-  tapwright::HeadlessDriver driver(read.value->options);
+  tapwright::HeadlessDriver driver(line.options);
   return driver.Run(std::cin, std::cout);
 }

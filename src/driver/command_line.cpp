@@ -14,13 +14,41 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
   return value;
 }
 
+std::optional<double> ParseSeconds(const std::string& text) {
+  double value = 0.0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !(value >= 0.0 && value <= 3600.0)) return std::nullopt;
+  return value;
+}
+
+/// "WIDTHxHEIGHT", each 16 to 4096 pixels.
+std::optional<glm::ivec2> ParseSize(const std::string& text) {
+  const std::size_t cross = text.find('x');
+  if (cross == std::string::npos) return std::nullopt;
+  int width = 0, height = 0;
+  const char* end = text.data() + text.size();
+  auto [widthEnd, widthError] = std::from_chars(text.data(), text.data() + cross, width);
+  auto [heightEnd, heightError] = std::from_chars(text.data() + cross + 1, end, height);
+  if (widthError != std::errc() || heightError != std::errc() || widthEnd != text.data() + cross || heightEnd != end)
+    return std::nullopt;
+  if (width < 16 || height < 16 || width > 4096 || height > 4096) return std::nullopt;
+  return glm::ivec2(width, height);
+}
+
 CommandLineRead Fail(std::string message) { return {std::nullopt, std::move(message)}; }
 
 }  // namespace
 
 std::string Usage() {
-  return "usage: tapwright [--headless] [--store PATH] [--levels DIR] [--seed N] [--no-dev-keys]\n"
+  return "usage: tapwright [--headless | --screenshot FILE [--after S] [--script FILE] [--size WxH] | --fullscreen]\n"
+         "                 [--store PATH] [--levels DIR] [--seed N] [--no-dev-keys]\n"
+         "  (no mode)      play in a window (540x960, F11 toggles fullscreen); without a display, runs headless\n"
          "  --headless     run without a window; read one JSON command per line on stdin\n"
+         "  --screenshot FILE  play, render one frame offscreen and write it to FILE as a PNG\n"
+         "  --after S      seconds of play before the screenshot, after the script (default 0)\n"
+         "  --script FILE  headless-protocol commands to run before the screenshot, one per line\n"
+         "  --size WxH     the screenshot's size in pixels (default 540x960)\n"
+         "  --fullscreen   start the window fullscreen\n"
          "  --store PATH   the progress store file (\":memory:\" for none)\n"
          "  --levels DIR   a folder of level-N.json files instead of the shipped levels\n"
          "  --seed N       seed of the game's random source (default 1)\n"
@@ -39,6 +67,29 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
       line.mode = CommandLine::Mode::Headless;
     } else if (arg == "--help" || arg == "-h") {
       line.mode = CommandLine::Mode::Help;
+    } else if (arg == "--fullscreen") {
+      line.fullscreen = true;
+    } else if (arg == "--screenshot") {
+      auto file = next();
+      if (!file) return Fail("--screenshot needs a file name");
+      line.mode = CommandLine::Mode::Screenshot;
+      line.screenshot.output = *file;
+    } else if (arg == "--after") {
+      auto text = next();
+      if (!text) return Fail("--after needs a number of seconds");
+      auto seconds = ParseSeconds(*text);
+      if (!seconds) return Fail("--after: \"" + *text + "\" is not a number of seconds from 0 to 3600");
+      line.screenshot.afterSeconds = *seconds;
+    } else if (arg == "--script") {
+      auto file = next();
+      if (!file) return Fail("--script needs a file name");
+      line.screenshot.script = *file;
+    } else if (arg == "--size") {
+      auto text = next();
+      if (!text) return Fail("--size needs WIDTHxHEIGHT");
+      auto size = ParseSize(*text);
+      if (!size) return Fail("--size: \"" + *text + "\" is not WIDTHxHEIGHT with each from 16 to 4096");
+      line.screenshot.size = *size;
     } else if (arg == "--no-dev-keys") {
       line.options.developerKeys = false;
     } else if (arg == "--store") {
@@ -59,6 +110,10 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
       return Fail("unknown argument \"" + arg + "\"");
     }
   }
+  const bool screenshotOptions = line.screenshot.afterSeconds != 0.0 || !line.screenshot.script.empty() ||
+                                 line.screenshot.size != ScreenshotRequest{}.size;
+  if (line.mode != CommandLine::Mode::Screenshot && line.mode != CommandLine::Mode::Help && screenshotOptions)
+    return Fail("--after, --script and --size belong to --screenshot");
   return {line, {}};
 }
 

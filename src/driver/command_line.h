@@ -5,14 +5,19 @@
 #include <vector>
 
 #include "bootstrap/game_app.h"
+#include "driver/screenshot.h"
 
 namespace tapwright {
 
 /// What the command line asks for.
 struct CommandLine {
-  enum class Mode { Headless, Help };
-  Mode mode = Mode::Headless;
+  /// Window: the game in a window (the default); Headless: the JSON protocol on stdin and
+  /// stdout; Screenshot: play, render one frame offscreen, write a PNG; Help: the usage text.
+  enum class Mode { Window, Headless, Screenshot, Help };
+  Mode mode = Mode::Window;
   GameOptions options;
+  ScreenshotRequest screenshot;  ///< what to take in Screenshot mode
+  bool fullscreen = false;       ///< the window starts fullscreen
 };
 
 /// The command line, or a message naming the argument that is wrong.

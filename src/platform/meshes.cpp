@@ -225,6 +225,7 @@ MeshData Cylinder() {
 MeshData Quad() {
   MeshBuilder b;
   b.Polygon({{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}}, {0.0f, 0.0f, 1.0f}, 0);
+  b.Polygon({{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}}, {0.0f, 0.0f, -1.0f}, 0);
   return b.Build();
 }
 
@@ -260,14 +261,14 @@ MeshData HammerBody() {
 
 MeshData HammerHead() {
   MeshBuilder b;
-  b.Box({0.7f, -0.2f, -0.45f}, {1.4f, 0.2f, 0.45f}, 0, 0.09f);
+  b.Box({-0.35f, -0.2f, -0.45f}, {0.35f, 0.2f, 0.45f}, 0, 0.09f);
   return b.Build();
 }
 
 MeshData Trail() {
   MeshBuilder b;
-  b.Polygon({{0.0f, 0.0f, -0.25f}, {0.0f, 0.0f, 0.25f}, {-2.0f, 0.0f, 0.05f}, {-2.0f, 0.0f, -0.05f}},
-            {0.0f, -1.0f, 0.0f}, 0, {0.8f, 0.8f, 0.0f, 0.0f});
+  const std::vector<glm::vec3> ribbon = {{0.0f, 0.0f, -0.25f}, {0.0f, 0.0f, 0.25f}, {-2.0f, 0.0f, 0.05f}, {-2.0f, 0.0f, -0.05f}};
+  for (float side : {-1.0f, 1.0f}) b.Polygon(ribbon, {-1.0f, side, 0.0f}, 0, {0.8f, 0.8f, 0.0f, 0.0f});
   return b.Build();
 }
 
@@ -435,7 +436,7 @@ const std::map<std::string, MeshData, std::less<>>& Catalogue() {
     m["board"] = Board();
     m["hammer-body"] = HammerBody();
     m["hammer-head"] = HammerHead();
-    m["trail"] = Trail();
+    m["hammer-trail"] = Trail();
     m["pin"] = Pin();
     m["screw"] = Screw();
     m["box"] = Box();

@@ -40,13 +40,13 @@ struct MeshData {
 /// | "rounded-cube" | 1 x 1 x 1 with chamfered edges, centred | 0 |
 /// | "sphere" | diameter 1, centred | 0 |
 /// | "cylinder" | diameter 1, height 1 along y, centred | 0 |
-/// | "quad" | 1 x 1 in the xy plane, facing -z (towards a camera that looks along +z) | 0 |
+/// | "quad" | 1 x 1 in the xy plane, seen from both sides | 0 |
 /// | "plane" | 10 x 10 in the xz plane, facing +y | 0 |
 /// | "ground" | floor plate: 10 x 10 in xz, top face at y = 0, 0.4 thick, bevelled rim | 0 top, 1 rim |
 /// | "board" | 1 x 0.2 x 1 rounded slab, centred (the board the pins stand on) | 0 |
 /// | "hammer-body" | the handle along x from -1.4 to 0.75, 0.34 (y) by 0.42 (z), centred in y and z | 0 handle, 1 shade (grip bands and end cap) |
-/// | "hammer-head" | from x 0.7 to 1.4, 0.4 (y) by 0.9 (z): placed at the same origin as the body, they make a hammer of hammer_shape::kLength | 0 |
-/// | "trail" | ribbon from x 0 back to x -2, 0.5 wide in z, flat in xz, fading to the tail (draw it "unlit") | 0 |
+/// | "hammer-head" | 0.7 (x) by 0.4 (y) by 0.9 (z), centred: at x 1.05 from the body's origin it completes a hammer of hammer_shape::kLength | 0 |
+/// | "hammer-trail" | ribbon from x 0 back to x -2, 0.5 wide in z, flat in xz, seen from both sides, fading to the tail (draw it "unlit") | 0 |
 /// | "pin" | peg of diameter 0.3 along y from 0 to 0.6, rounded cap | 0 |
 /// | "screw" | screw head of diameter 0.5 and 0.14 high along y from 0, with a cross slot (a pin's vida) | 0 head, 1 slot |
 /// | "box" | open crate 1 x 0.4 x 1, floor at y = 0, centred in x and z | 0 walls, 1 floor |

@@ -1,0 +1,26 @@
+#include "driver/windowed_game.h"
+
+#include <ostream>
+#include <string>
+
+#include "platform/game_window.h"
+#include "platform/gl_renderer.h"
+
+namespace tapwright {
+
+std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, std::ostream& err) {
+  platform::WindowOptions windowOptions;
+  windowOptions.fullscreen = fullscreen;
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open(windowOptions, error);
+  if (!window) {
+    err << "tapwright: " << error << '\n';
+    return std::nullopt;
+  }
+  std::unique_ptr<platform::World> world = CreateGameWorld(options);
+  platform::GlRenderer renderer(AssetsDir() / "fonts");
+  window->Run(*world, renderer);
+  return 0;
+}
+
+}  // namespace tapwright

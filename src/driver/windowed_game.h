@@ -1,0 +1,15 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+
+#include "bootstrap/game_app.h"
+
+namespace tapwright {
+
+/// Plays the game in a window until the player closes it; returns the exit code. Returns
+/// nothing, with the reason on `err`, when no window can be opened (no display), so that the
+/// caller can run headless instead.
+std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, std::ostream& err);
+
+}  // namespace tapwright

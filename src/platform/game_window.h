@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/letterbox.h"
+
+struct GLFWwindow;
+
+namespace platform {
+
+class World;
+class GlRenderer;
+
+/// How the window opens.
+struct WindowOptions {
+  glm::ivec2 size{540, 960};  ///< window pixels, portrait 9:16
+  std::string title = "Tapwright";
+  bool fullscreen = false;    ///< on the primary monitor
+};
+
+/// A desktop window with an OpenGL ES 3.0 context (GLFW) that plays a world: the mouse taps
+/// (the interface first, else the main camera's ray to the nearest collider), the keyboard
+/// feeds the world's input, F11 toggles fullscreen. Frame() is one frame, so the loop can be
+/// driven from outside (a browser's animation callback) as well as by Run().
+class GameWindow {
+ public:
+  /// An open window with its context current, or null with the reason in `error`
+  /// (no display, no GLES 3 driver).
+  static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string& error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  /// One frame: hands the pending mouse and key events to the world, steps it by the time
+  /// measured since the previous frame (at most 0.1 s, so a stall does not skip the game
+  /// ahead), draws it and presents it. False once the window was asked to close.
+  bool Frame(World& world, GlRenderer& renderer);
+  /// Frames until the window closes, paced to the world's target frame rate (60 without one).
+  void Run(World& world, GlRenderer& renderer);
+
+  /// Framebuffer pixels (differs from window pixels on high-density screens).
+  glm::ivec2 FramebufferSize() const;
+  void SetFullscreen(bool fullscreen);
+  bool Fullscreen() const;
+  /// Called once the first frame has been presented (for start-up timing).
+  void OnFirstPresent(std::function<void()> callback) { firstPresent_ = std::move(callback); }
+
+ private:
+  struct PointerEvent {
+    glm::vec2 windowPoint;
+    bool down;
+  };
+  explicit GameWindow(GLFWwindow* window);
+  static GameWindow& Of(GLFWwindow* window);
+  void DeliverInput(World& world);
+  void DeliverPointer(World& world, const PointerEvent& event);
+
+  GLFWwindow* window_;
+  glm::ivec2 windowedPosition_{0};
+  glm::ivec2 windowedSize_{540, 960};
+  std::vector<PointerEvent> pointerEvents_;
+  std::vector<int> keys_;
+  bool pointerOnInterface_ = false;  // the press in progress went to the interface
+  std::optional<std::chrono::steady_clock::time_point> lastFrame_;
+  std::function<void()> firstPresent_;
+};
+
+}  // namespace platform

@@ -1,0 +1,643 @@
+#include "platform/scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include <GLES3/gl3.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/meshes.h"
+#include "platform/render.h"
+#include "platform/scene_object.h"
+#include "platform/ui_canvas.h"
+#include "platform/world.h"
+
+namespace platform {
+namespace {
+
+constexpr int kShadowMapSize = 1024;
+
+/// Lighting, in the camera's frame, so the board looks the same however the camera is turned:
+/// the sun comes from the upper left, from the viewer's side, and throws shadows down-right.
+const glm::vec3 kToSunInView = glm::normalize(glm::vec3(-0.45f, 0.7f, -0.55f));
+const glm::vec3 kSkyInView = glm::normalize(glm::vec3(0.0f, 0.6f, -0.8f));
+const glm::vec3 kSunColour(0.62f, 0.6f, 0.56f);
+const glm::vec3 kSkyColour(0.62f, 0.66f, 0.74f);
+const glm::vec3 kGroundColour(0.36f, 0.34f, 0.38f);
+
+/// Instance flags, carried in the emission's w.
+constexpr float kFlagUnlit = 1.0f;
+constexpr float kFlagNoShadows = 2.0f;
+
+const char* const kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aAlpha;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec3 vShadow;
+flat out int vFlags;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  mat3 linear = mat3(model);
+  // The inverse transpose of rotation * scale is rotation / scale: divide by the squared scale.
+  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2])), vec3(1e-8));
+  vNormal = linear * (aNormal / scale2);
+  vColor = vec4(iColor.rgb, iColor.a * aAlpha);
+  vEmission = iEmission.rgb;
+  vFlags = int(iEmission.w + 0.5);
+  vShadow = (uShadowMatrix * world).xyz;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 300 es
+precision highp float;
+precision mediump sampler2DShadow;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec3 vShadow;
+flat in int vFlags;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uToSun;
+uniform vec3 uSky;
+uniform vec3 uToViewer;
+uniform vec3 uSunColour;
+uniform vec3 uSkyColour;
+uniform vec3 uGroundColour;
+out vec4 fragColor;
+void main() {
+  if ((vFlags & 1) != 0) {
+    fragColor = vec4(vColor.rgb + vEmission, vColor.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  float sun = max(dot(n, uToSun), 0.0);
+  float lit = 1.0;
+  if ((vFlags & 2) == 0 && sun > 0.0) lit = mix(0.35, 1.0, texture(uShadowMap, vShadow));
+  vec3 ambient = mix(uGroundColour, uSkyColour, dot(n, uSky) * 0.5 + 0.5);
+  float rim = pow(1.0 - max(dot(n, uToViewer), 0.0), 3.0) * 0.1;
+  vec3 colour = vColor.rgb * (ambient + uSunColour * sun * lit) + rim + vEmission;
+  fragColor = vec4(colour, vColor.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+  gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentre;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec4 view = uView * vec4(iCentre.xyz, 1.0);
+  view.xy += aCorner * iCentre.w;
+  vCorner = aCorner * 2.0;
+  vColor = iColor;
+  gl_Position = uProjection * view;
+}
+)";
+
+const char* const kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float d = length(vCorner);
+  float alpha = vColor.a * (1.0 - smoothstep(0.75, 1.0, d));
+  fragColor = vec4(mix(vec3(1.0), vColor.rgb, smoothstep(0.0, 0.6, d)), alpha);
+}
+)";
+
+const char* const kVignetteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPoint;
+out float vStrength;
+void main() {
+  vStrength = aPoint.z;
+  gl_Position = vec4(aPoint.xy, 0.0, 1.0);
+}
+)";
+
+const char* const kVignetteFragment = R"(#version 300 es
+precision mediump float;
+in float vStrength;
+uniform float uIntensity;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.05, 0.03, 0.12, clamp(vStrength * uIntensity, 0.0, 1.0)); }
+)";
+
+/// The strike clip of a hammer: the head lifts and comes down on the nail, turning about the
+/// handle's end. Angle in degrees over the clip's share played (0..1).
+float StrikeAngle(float share) {
+  share = std::clamp(share, 0.0f, 1.0f);
+  if (share < 0.35f) return -40.0f * std::sin(share / 0.35f * 1.5707963f);
+  if (share < 0.55f) return -40.0f + 48.0f * (share - 0.35f) / 0.2f;
+  return 8.0f * (1.0f - (share - 0.55f) / 0.45f);
+}
+
+glm::mat4 AnimationPose(const Animation& animation) {
+  if (!animation.IsPlaying() || animation.clip != "strike" || !(animation.length > 0.0f)) return glm::mat4(1.0f);
+  const glm::vec3 pivot(-1.4f, 0.0f, 0.0f);
+  const float angle = glm::radians(StrikeAngle(animation.Time() / animation.length));
+  return glm::translate(glm::mat4(1.0f), pivot) * glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) *
+         glm::translate(glm::mat4(1.0f), -pivot);
+}
+
+glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+const Color* FindColour(const std::map<std::string, Color>& colours, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (auto it = colours.find(name); it != colours.end()) return &it->second;
+  return nullptr;
+}
+
+}  // namespace
+
+struct SceneRenderer::GpuMesh {
+  const MeshData* data = nullptr;
+  unsigned vertexArray = 0;
+  unsigned vertexBuffer = 0;
+  unsigned indexBuffer = 0;
+  bool vertexAlpha = false;  // some corner fades: always drawn blended
+};
+
+struct SceneRenderer::Instance {
+  glm::mat4 model;
+  glm::vec4 color;
+  glm::vec4 emission;  // rgb added after lighting; w holds the flags
+};
+
+struct SceneRenderer::DrawItem {
+  GpuMesh* mesh;
+  int slot;
+  Instance instance;
+  float depth;  // along the camera's forward axis
+};
+
+struct SceneRenderer::Frame {
+  Camera* camera = nullptr;
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+  glm::vec3 cameraRight{1.0f, 0.0f, 0.0f};
+  glm::vec3 cameraUp{0.0f, 1.0f, 0.0f};
+  glm::vec3 cameraForward{0.0f, 0.0f, 1.0f};
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  std::vector<std::pair<GpuMesh*, glm::mat4>> casters;
+  glm::vec3 boundsMin{1e30f};
+  glm::vec3 boundsMax{-1e30f};
+  glm::mat4 lightViewProjection{1.0f};
+  glm::vec3 toSun{0.0f, 1.0f, 0.0f};
+  float vignette = 0.0f;
+};
+
+SceneRenderer::SceneRenderer()
+    : lit_("lit", kLitVertex, kLitFragment),
+      depth_("shadow depth", kDepthVertex, kDepthFragment),
+      particle_("particles", kParticleVertex, kParticleFragment),
+      vignette_("vignette", kVignetteVertex, kVignetteFragment) {
+  glGenBuffers(1, &instanceBuffer_);
+
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    LogError("gl", "the shadow map framebuffer is incomplete; shadows will be missing");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  // Particles: one quad, instanced.
+  const std::array<float, 8> corners = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenVertexArrays(1, &quadVertexArray_);
+  glBindVertexArray(quadVertexArray_);
+  glGenBuffers(1, &quadBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &particleBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Particle), reinterpret_cast<void*>(offsetof(Particle, position)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Particle), reinterpret_cast<void*>(offsetof(Particle, color)));
+  glVertexAttribDivisor(2, 1);
+
+  // Vignette: a grid over the frame without the cells it leaves untouched, so the middle of
+  // the screen costs nothing.
+  std::vector<glm::vec3> vignette;
+  constexpr int kCells = 12;
+  auto strength = [](glm::vec2 p) {
+    const float d = glm::length(p);
+    const float t = std::clamp((d - 0.55f) / (1.35f - 0.55f), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+  };
+  for (int y = 0; y < kCells; ++y)
+    for (int x = 0; x < kCells; ++x) {
+      const float x0 = -1.0f + 2.0f * static_cast<float>(x) / kCells, x1 = -1.0f + 2.0f * static_cast<float>(x + 1) / kCells;
+      const float y0 = -1.0f + 2.0f * static_cast<float>(y) / kCells, y1 = -1.0f + 2.0f * static_cast<float>(y + 1) / kCells;
+      const std::array<glm::vec2, 4> p = {glm::vec2{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+      if (strength(p[0]) + strength(p[1]) + strength(p[2]) + strength(p[3]) <= 0.0f) continue;
+      for (int i : {0, 1, 2, 0, 2, 3}) vignette.emplace_back(p[static_cast<std::size_t>(i)], strength(p[static_cast<std::size_t>(i)]));
+    }
+  vignetteVertexCount_ = static_cast<int>(vignette.size());
+  glGenVertexArrays(1, &vignetteVertexArray_);
+  glBindVertexArray(vignetteVertexArray_);
+  glGenBuffers(1, &vignetteBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vignetteBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vignette.size() * sizeof(glm::vec3)), vignette.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [name, mesh] : meshes_) {
+    glDeleteVertexArrays(1, &mesh->vertexArray);
+    glDeleteBuffers(1, &mesh->vertexBuffer);
+    glDeleteBuffers(1, &mesh->indexBuffer);
+  }
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteTextures(1, &shadowTexture_);
+  glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteVertexArrays(1, &quadVertexArray_);
+  glDeleteBuffers(1, &quadBuffer_);
+  glDeleteBuffers(1, &particleBuffer_);
+  glDeleteVertexArrays(1, &vignetteVertexArray_);
+  glDeleteBuffers(1, &vignetteBuffer_);
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::MeshFor(const std::string& name) {
+  if (auto it = meshes_.find(name); it != meshes_.end()) return *it->second;
+  const MeshData* data = FindBuiltInMesh(name);
+  if (data == nullptr) {
+    if (unknownMeshes_.insert(name).second)
+      LogWarning("render", "no mesh is named '" + name + "'; a cube stands in for it");
+    return name == "cube" ? *meshes_.begin()->second : MeshFor("cube");
+  }
+  auto mesh = std::make_unique<GpuMesh>();
+  mesh->data = data;
+  mesh->vertexAlpha = std::any_of(data->vertices.begin(), data->vertices.end(),
+                                  [](const MeshVertex& v) { return v.alpha < 1.0f; });
+  glGenVertexArrays(1, &mesh->vertexArray);
+  glBindVertexArray(mesh->vertexArray);
+  glGenBuffers(1, &mesh->vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh->vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(MeshVertex)),
+               data->vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, alpha)));
+  glGenBuffers(1, &mesh->indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+               data->indices.data(), GL_STATIC_DRAW);
+  for (GLuint location = 3; location <= 8; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
+  glBindVertexArray(0);
+  GpuMesh& result = *mesh;
+  meshes_.emplace(name, std::move(mesh));
+  return result;
+}
+
+void SceneRenderer::Collect(World& world, Frame& frame) {
+  frame.camera = Camera::Main(world);
+  if (frame.camera == nullptr) return;
+  const SceneObject& cameraObject = frame.camera->Object();
+  frame.view = frame.camera->ViewMatrix();
+  frame.projection = frame.camera->ProjectionMatrix();
+  frame.cameraPosition = cameraObject.Position();
+  const glm::quat rotation = cameraObject.Rotation();
+  frame.cameraRight = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+  frame.cameraUp = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+  frame.cameraForward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+  frame.toSun = rotation * kToSunInView;
+  if (auto* volume = cameraObject.GetComponent<PostProcessVolume>();
+      volume != nullptr && volume->IsActiveAndEnabled() && volume->profile.vignette && volume->profile.vignette->active)
+    frame.vignette = volume->profile.vignette->intensity;
+  for (SceneObject* root : world.Roots())
+    if (root->ActiveSelf()) CollectObject(*root, glm::mat4(1.0f), frame);
+}
+
+void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame) {
+  // Canvases are drawn by the interface renderer, over the scene.
+  if (object.GetComponent<Canvas>() != nullptr) return;
+  glm::mat4 matrix = parentMatrix * object.LocalMatrix();
+  if (const auto* animation = object.GetComponent<Animation>(); animation != nullptr && animation->Enabled())
+    matrix = matrix * AnimationPose(*animation);
+  for (const auto& component : object.Components()) {
+    if (!component->Enabled()) continue;
+    if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+      GpuMesh& mesh = MeshFor(renderer->mesh);
+      const MeshData& data = *mesh.data;
+      const Color* baseOverride = FindColour(renderer->overrides, {"_BaseColor", "_Color"});
+      const Color* emissionOverride = FindColour(renderer->overrides, {"_EmissionColor"});
+      bool anyUnlit = false;
+      for (std::size_t slot = 0; slot < data.slots.size(); ++slot) {
+        if (data.slots[slot].indexCount == 0) continue;
+        static const Material kWhite;
+        const Material& material = renderer->materials.empty()
+                                       ? kWhite
+                                       : renderer->materials[std::min(slot, renderer->materials.size() - 1)];
+        const Color colour = baseOverride != nullptr ? *baseOverride : material.color;
+        if (colour.a <= 0.002f) continue;
+        const Color* emission = emissionOverride != nullptr ? emissionOverride : FindColour(material.colors, {"_EmissionColor"});
+        const bool unlit = material.shader == "unlit";
+        anyUnlit = anyUnlit || unlit;
+        float flags = (unlit ? kFlagUnlit : 0.0f) + (renderer->receiveShadows ? 0.0f : kFlagNoShadows);
+        DrawItem item{&mesh, static_cast<int>(slot),
+                      Instance{matrix, ToVec4(colour), glm::vec4(emission != nullptr ? glm::vec3(emission->r, emission->g, emission->b) : glm::vec3(0.0f), flags)},
+                      glm::dot(glm::vec3(matrix[3]) - frame.cameraPosition, frame.cameraForward)};
+        (colour.a < 0.999f || mesh.vertexAlpha ? frame.transparent : frame.opaque).push_back(item);
+      }
+      if (renderer->castShadows && !anyUnlit) frame.casters.emplace_back(&mesh, matrix);
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? data.boundsMax.x : data.boundsMin.x,
+                              (corner & 2) ? data.boundsMax.y : data.boundsMin.y,
+                              (corner & 4) ? data.boundsMax.z : data.boundsMin.z);
+        const glm::vec3 world(matrix * glm::vec4(local, 1.0f));
+        frame.boundsMin = glm::min(frame.boundsMin, world);
+        frame.boundsMax = glm::max(frame.boundsMax, world);
+      }
+    } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+      AppendBurst(*effect, glm::vec3(matrix[3]), frame.cameraRight, frame.cameraUp, particles_);
+    }
+  }
+  for (int i = 0; i < object.ChildCount(); ++i) {
+    SceneObject* child = object.GetChild(i);
+    if (child != nullptr && child->ActiveSelf()) CollectObject(*child, matrix, frame);
+  }
+}
+
+void SceneRenderer::FitShadow(Frame& frame) const {
+  // The light's box holds everything drawn, cut down to what the camera can see.
+  glm::vec3 low = frame.boundsMin, high = frame.boundsMax;
+  const glm::mat4 inverseViewProjection = glm::inverse(frame.projection * frame.view);
+  glm::vec3 viewLow(1e30f), viewHigh(-1e30f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec4 device((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f, 1.0f);
+    glm::vec4 world = inverseViewProjection * device;
+    world /= world.w;
+    viewLow = glm::min(viewLow, glm::vec3(world));
+    viewHigh = glm::max(viewHigh, glm::vec3(world));
+  }
+  low = glm::max(low, viewLow);
+  high = glm::min(high, viewHigh);
+  if (low.x > high.x || low.y > high.y || low.z > high.z) {
+    low = frame.boundsMin;
+    high = frame.boundsMax;
+  }
+  const glm::vec3 centre = (low + high) * 0.5f;
+  const float radius = glm::length(high - low) * 0.5f + 1.0f;
+  const glm::vec3 up = std::abs(glm::dot(frame.cameraUp, frame.toSun)) > 0.99f ? frame.cameraRight : frame.cameraUp;
+  const glm::mat4 lightView = glm::lookAtLH(centre + frame.toSun * radius, centre, up);
+  glm::vec3 lightLow(1e30f), lightHigh(-1e30f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 world((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+    const glm::vec3 light(lightView * glm::vec4(world, 1.0f));
+    lightLow = glm::min(lightLow, light);
+    lightHigh = glm::max(lightHigh, light);
+  }
+  // Casters outside the seen box may still throw shadows into it: reach back to the light.
+  const glm::mat4 lightProjection =
+      glm::orthoLH_NO(lightLow.x, lightHigh.x, lightLow.y, lightHigh.y, 0.0f, lightHigh.z + 0.5f);
+  frame.lightViewProjection = lightProjection * lightView;
+}
+
+void SceneRenderer::UploadInstances(const std::vector<Instance>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t bytes = instances.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void SceneRenderer::BindInstanceAttributes(std::size_t firstInstance, bool depthOnly) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t base = firstInstance * sizeof(Instance);
+  for (GLuint column = 0; column < 4; ++column)
+    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+  if (depthOnly) return;
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+}
+
+void SceneRenderer::DrawShadowPass(const Frame& frame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  if (!frame.casters.empty()) {
+    std::vector<std::pair<GpuMesh*, glm::mat4>> casters = frame.casters;
+    std::stable_sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Instance> instances;
+    instances.reserve(casters.size());
+    for (const auto& [mesh, model] : casters) instances.push_back(Instance{model, glm::vec4(0.0f), glm::vec4(0.0f)});
+    UploadInstances(instances);
+    depth_.Use();
+    glUniformMatrix4fv(depth_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.lightViewProjection));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (std::size_t first = 0; first < casters.size();) {
+      std::size_t last = first;
+      while (last < casters.size() && casters[last].first == casters[first].first) ++last;
+      GpuMesh& mesh = *casters[first].first;
+      glBindVertexArray(mesh.vertexArray);
+      BindInstanceAttributes(first, true);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.data->indices.size()), GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(last - first));
+      ++stats_.drawCalls;
+      first = last;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
+void SceneRenderer::DrawItems(const Frame& frame, const std::vector<DrawItem>& items, bool transparent) {
+  if (items.empty()) return;
+  std::vector<Instance> instances;
+  instances.reserve(items.size());
+  for (const DrawItem& item : items) instances.push_back(item.instance);
+  UploadInstances(instances);
+  lit_.Use();
+  glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.projection * frame.view));
+  // From light clip space (-1..1) to shadow-map texture space (0..1).
+  const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(bias * frame.lightViewProjection));
+  glUniform3fv(lit_.Uniform("uToSun"), 1, glm::value_ptr(frame.toSun));
+  const glm::vec3 sky = glm::mat3(glm::inverse(frame.view)) * kSkyInView;
+  glUniform3fv(lit_.Uniform("uSky"), 1, glm::value_ptr(sky));
+  const glm::vec3 toViewer = -frame.cameraForward;
+  glUniform3fv(lit_.Uniform("uToViewer"), 1, glm::value_ptr(toViewer));
+  glUniform3fv(lit_.Uniform("uSunColour"), 1, glm::value_ptr(kSunColour));
+  glUniform3fv(lit_.Uniform("uSkyColour"), 1, glm::value_ptr(kSkyColour));
+  glUniform3fv(lit_.Uniform("uGroundColour"), 1, glm::value_ptr(kGroundColour));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glUniform1i(lit_.Uniform("uShadowMap"), 0);
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  }
+  for (std::size_t first = 0; first < items.size();) {
+    std::size_t last = first;
+    while (last < items.size() && items[last].mesh == items[first].mesh && items[last].slot == items[first].slot) ++last;
+    const GpuMesh& mesh = *items[first].mesh;
+    const SubMesh& sub = mesh.data->slots[static_cast<std::size_t>(items[first].slot)];
+    glBindVertexArray(mesh.vertexArray);
+    BindInstanceAttributes(first, false);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(last - first));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(last - first);
+    first = last;
+  }
+  if (transparent) {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+}
+
+void SceneRenderer::DrawParticles(const Frame& frame) {
+  if (particles_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles_.size() * sizeof(Particle)), particles_.data(),
+               GL_STREAM_DRAW);
+  particle_.Use();
+  glUniformMatrix4fv(particle_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(frame.view));
+  glUniformMatrix4fv(particle_.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(frame.projection));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(quadVertexArray_);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles_.size()));
+  ++stats_.drawCalls;
+  stats_.particles = static_cast<int>(particles_.size());
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawVignette(const Frame& frame) {
+  if (frame.vignette <= 0.0f || vignetteVertexCount_ == 0) return;
+  vignette_.Use();
+  glUniform1f(vignette_.Uniform("uIntensity"), frame.vignette);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glBindVertexArray(vignetteVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, vignetteVertexCount_);
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::Render(World& world) {
+  stats_ = {};
+  particles_.clear();
+  Frame frame;
+  Collect(world, frame);
+  const Color background = frame.camera != nullptr ? frame.camera->background : Color{0.1f, 0.1f, 0.12f, 1.0f};
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (frame.camera == nullptr) return;
+
+  GLint framebuffer = 0;
+  GLint viewport[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes are wound so that their outward side turns clockwise on screen in this left-handed world.
+  glFrontFace(GL_CW);
+
+  if (!frame.opaque.empty() || !frame.transparent.empty()) {
+    FitShadow(frame);
+    DrawShadowPass(frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
+  // Opaque ones grouped by mesh and slot, one instanced call each; transparent ones back to front.
+  std::stable_sort(frame.opaque.begin(), frame.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.slot < b.slot;
+  });
+  std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  DrawItems(frame, frame.opaque, false);
+  DrawParticles(frame);
+  DrawItems(frame, frame.transparent, true);
+  DrawVignette(frame);
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/gl_shader.h"
+#include "platform/particles.h"
+
+namespace platform {
+
+class World;
+class Camera;
+class SceneObject;
+struct MeshData;
+
+/// Counts of the last frame, for benchmarks and tests.
+struct RenderStats {
+  int drawCalls = 0;   ///< glDraw* calls
+  int instances = 0;   ///< mesh slots drawn (an instance per renderer and slot)
+  int particles = 0;   ///< particle quads
+};
+
+/// Draws the main camera's view of a world's mesh renderers and particle effects, lit by one
+/// directional light with a shadow map, and the vignette of the camera's post-process volume.
+/// Renderers that share a mesh and slot are drawn in one instanced call. Needs a current
+/// OpenGL ES 3.0 context for its whole life.
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// Draws into the current viewport of the bound framebuffer, which shows the world's whole
+  /// screen; clears it to the camera's background first. Without a main camera it only clears.
+  void Render(World& world);
+  const RenderStats& Stats() const { return stats_; }
+
+ private:
+  struct GpuMesh;
+  struct Instance;
+  struct DrawItem;
+  struct Frame;
+
+  GpuMesh& MeshFor(const std::string& name);
+  void Collect(World& world, Frame& frame);
+  void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame);
+  void FitShadow(Frame& frame) const;
+  void DrawShadowPass(const Frame& frame);
+  void DrawItems(const Frame& frame, const std::vector<DrawItem>& items, bool transparent);
+  void DrawParticles(const Frame& frame);
+  void DrawVignette(const Frame& frame);
+  void UploadInstances(const std::vector<Instance>& instances);
+  void BindInstanceAttributes(std::size_t firstInstance, bool depthOnly);
+
+  GlProgram lit_;
+  GlProgram depth_;
+  GlProgram particle_;
+  GlProgram vignette_;
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
+  std::set<std::string, std::less<>> unknownMeshes_;  // names already reported
+  unsigned instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  unsigned shadowTexture_ = 0;
+  unsigned shadowFramebuffer_ = 0;
+  unsigned quadVertexArray_ = 0;
+  unsigned quadBuffer_ = 0;
+  unsigned particleBuffer_ = 0;
+  unsigned vignetteVertexArray_ = 0;
+  unsigned vignetteBuffer_ = 0;
+  int vignetteVertexCount_ = 0;
+  std::vector<Particle> particles_;
+  RenderStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/color.h"
+#include "platform/font.h"
+#include "platform/gl_shader.h"
+
+namespace platform {
+
+class World;
+class SceneObject;
+class Canvas;
+class Image;
+class Text;
+struct SpriteLayer;
+
+/// Draws every canvas of a world over the scene, in one batch: images (plain rectangles or
+/// built-in sprites, see sprite_catalogue.h) and text (signed-distance glyphs), with the
+/// alpha of canvas groups and the position, rotation and scale of every element. Needs a
+/// current OpenGL ES 3.0 context for its whole life.
+class UiRenderer {
+ public:
+  /// `fontsDir` holds the text font "Comfortaa-Bold.ttf" and the icon font "FontAwesome.ttf".
+  explicit UiRenderer(const std::filesystem::path& fontsDir);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  /// Draws into the current viewport, which shows the world's whole screen.
+  void Render(World& world);
+  /// Draw calls of the last frame.
+  int DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex;
+  struct Affine;
+
+  void DrawCanvas(World& world, const Canvas& canvas);
+  void DrawElement(SceneObject& object, const Affine& parent, float alpha);
+  void DrawImage(const Image& image, const Affine& transform, glm::vec2 low, glm::vec2 high, float alpha);
+  /// A text laid out in the box: broken into lines at spaces to fit its width, shrunk when it
+  /// still does not fit, centred vertically.
+  void DrawString(std::string_view utf8, float fontSize, int align, bool bold, float outline, Color color,
+                  const Affine& transform, glm::vec2 low, glm::vec2 high);
+  void DrawLayer(const SpriteLayer& layer, const Affine& transform, glm::vec2 low, glm::vec2 high, Color tint,
+                 float alpha);
+  void AddShape(const Affine& transform, glm::vec2 low, glm::vec2 high, float radius, float softness, Color color);
+  void AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high, const GlyphAtlas::Glyph& glyph, Color color,
+                float bold, float outline);
+  void Flush();
+
+  GlProgram program_;
+  GlyphAtlas atlas_;
+  unsigned atlasTexture_ = 0;
+  unsigned vertexArray_ = 0;
+  unsigned vertexBuffer_ = 0;
+  std::vector<Vertex> vertices_;
+  std::set<std::string, std::less<>> unknownSprites_;  // names already reported
+  glm::vec2 screenSize_{1.0f};
+  int drawCalls_ = 0;
+};
+
+}  // namespace platform
