@@ -171,7 +171,10 @@ std::unique_ptr<TweenState> TweenManager::Adopt(std::uint64_t id) {
   }
   // Appended tweens are usually the newest, so the search starts from the end.
   for (auto slot = running_.rbegin(); slot != running_.rend(); ++slot)
-    if (slot->get() == state) return std::move(*slot);  // the empty slot goes at the next compaction
+    if (slot->get() == state) {
+      hasEnded_ = true;  // the empty slot goes at the next compaction
+      return std::move(*slot);
+    }
   return nullptr;
 }
 
@@ -189,7 +192,7 @@ void TweenManager::Update() {
     TweenState* state = running_[i].get();
     if (state == nullptr || state->dead) continue;
     if (!state->TargetAlive()) {
-      MarkDead(*state);
+      End(*state);
       continue;
     }
     if (!state->timeBase) state->timeBase = now;
@@ -200,8 +203,13 @@ void TweenManager::Update() {
   Compact();
 }
 
-void TweenManager::Complete(TweenState& state) {
+void TweenManager::End(TweenState& state) {
   MarkDead(state);
+  hasEnded_ = true;
+}
+
+void TweenManager::Complete(TweenState& state) {
+  End(state);
   const std::function<void()> callback = std::move(state.onComplete);
   if (callback) callback();
 }
@@ -218,7 +226,7 @@ void TweenManager::Kill(std::uint64_t id, bool complete) {
       return;
     }
   }
-  MarkDead(*state);
+  End(*state);
 }
 
 void TweenManager::KillTweensOf(const EngineObject& target, bool complete) {
@@ -232,7 +240,7 @@ void TweenManager::KillTweensOf(const EngineObject& target, bool complete) {
 
 void TweenManager::KillAll() {
   for (const auto& state : running_)
-    if (state) MarkDead(*state);
+    if (state) End(*state);
 }
 
 std::size_t TweenManager::ActiveCount() const {
@@ -241,7 +249,8 @@ std::size_t TweenManager::ActiveCount() const {
 }
 
 void TweenManager::Compact() {
-  if (updating_) return;
+  if (updating_ || !hasEnded_) return;
+  hasEnded_ = false;
   const auto finished = std::remove_if(running_.begin(), running_.end(), [this](const auto& state) {
     if (!state) return true;
     if (!state->dead) return false;

@@ -150,6 +150,8 @@ class TweenManager {
   Random& GetRandom() { return random_; }
 
  private:
+  /// Marks it ended; it is freed at the next compaction.
+  void End(TweenState& state);
   void Complete(TweenState& state);
   /// Frees killed and finished tweens; only between updates, never under a running callback.
   void Compact();
@@ -161,6 +163,7 @@ class TweenManager {
   std::unordered_map<std::uint64_t, TweenState*> index_;  // every tween in memory, nested too
   std::uint64_t nextId_ = 1;
   bool updating_ = false;
+  bool hasEnded_ = false;  // something awaits compaction
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
