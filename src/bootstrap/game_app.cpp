@@ -1,7 +1,10 @@
 #include "bootstrap/game_app.h"
 
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "board/level_file.h"
 #include "bootstrap/game_scene.h"
@@ -28,9 +31,21 @@ std::unique_ptr<platform::PublisherSdk> MakeSdk(const std::string& storePath) {
                                                                   : platform::LoggingPublisherSdk::DefaultLogPath());
 }
 
+/// Every clip of the game. Synthesis takes a good part of a second and its result never
+/// changes, so the clips are made once per process and shared by every world (a relaunch, a test).
+void RegisterSounds(platform::Resources& resources) {
+  using Clip = std::shared_ptr<const platform::AudioClip>;
+  static const std::vector<std::pair<std::string, Clip>> clips = [] {
+    std::vector<std::pair<std::string, Clip>> made;
+    for (std::string_view name : sound_clips::kNames) made.emplace_back(sound_clips::ResourcePath(name), sound_clips::Build(name));
+    return made;
+  }();
+  for (const auto& [path, clip] : clips) resources.RegisterClip(path, clip);
+}
+
 void RegisterResources(platform::Resources& resources, const GameOptions& options) {
   RegisterHammerResources(resources);
-  sound_clips::RegisterAll(resources);
+  RegisterSounds(resources);
   RegisterLevelLoader(resources, options.levelsDir.empty() ? AssetsDir() / "levels" : options.levelsDir);
 }
 

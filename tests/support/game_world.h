@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "board/level_container.h"
 #include "bootstrap/game_app.h"
+#include "hammers/pin.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/scene_object.h"
@@ -20,21 +22,46 @@
 
 namespace testsupport {
 
+/// A red box then a blue one, and three hammers of each colour side by side: nothing covers
+/// anything. Pins 0, 2, 4 are red, pins 1, 3, 5 blue.
+inline constexpr const char* kTwoBoxLevel = R"({
+  "cameraSize": 10,
+  "boxes": [{"color": "Red"}, {"color": "Blue"}],
+  "pins": [
+    {"x": -2.5, "z": -1, "colors": [{"color": "Red"}]},
+    {"x": 2.5, "z": -1, "colors": [{"color": "Blue"}]},
+    {"x": -2.5, "z": -3, "colors": [{"color": "Red"}]},
+    {"x": 2.5, "z": -3, "colors": [{"color": "Blue"}]},
+    {"x": -2.5, "z": -5, "colors": [{"color": "Red"}]},
+    {"x": 2.5, "z": -5, "colors": [{"color": "Blue"}]}
+  ]
+})";
+
+/// Level files 1..count, all with the same text.
+inline std::map<int, std::string> SameLevels(int count, const char* text = kTwoBoxLevel) {
+  std::map<int, std::string> levels;
+  for (int n = 1; n <= count; ++n) levels[n] = text;
+  return levels;
+}
+
+/// How a test starts the game.
+struct GameSetup {
+  /// level-N.json files by N; an empty map uses the shipped levels.
+  std::map<int, std::string> levels;
+  /// Store values written before the game reads the store.
+  std::map<std::string, int> store;
+  /// A store file that survives Relaunch; empty keeps the store in memory.
+  std::filesystem::path storeFile;
+  bool developerKeys = true;  ///< the H and M keys work
+  std::uint64_t seed = 1;     ///< the random source's seed
+};
+
 /// The real game world, booted as the game boots it: the game scene with its managers and
 /// panels, a store in memory (or in a file, for relaunches) and a levels folder made from the
 /// level files a test gives. Vibration requests are recorded.
 class GameWorld {
  public:
-  struct Setup {
-    /// level-N.json files by N; an empty map uses the shipped levels.
-    std::map<int, std::string> levels;
-    /// Store values written before the game reads the store.
-    std::map<std::string, int> store;
-    /// A store file that survives Relaunch; empty keeps the store in memory.
-    std::filesystem::path storeFile;
-    bool developerKeys = true;
-    std::uint64_t seed = 1;
-  };
+  using Setup = GameSetup;
 
   explicit GameWorld(Setup setup = {}) : setup_(std::move(setup)) {
     for (const auto& [number, text] : setup_.levels)
@@ -73,6 +100,24 @@ class GameWorld {
     for (platform::SceneObject* root : world_->Roots())
       for (T* found : root->GetComponentsInChildren<T>(true)) all.push_back(found);
     return all;
+  }
+
+  /// The level's board, or null while none is built.
+  tapwright::LevelContainer* Board() const { return tapwright::LevelContainer::instance.Get(); }
+  /// The level's pins in the order of the level file.
+  std::vector<tapwright::Pin*> Pins() const {
+    tapwright::LevelContainer* board = Board();
+    return board != nullptr ? board->Object().GetComponentsInChildren<tapwright::Pin>(true) : std::vector<tapwright::Pin*>{};
+  }
+  /// Taps the hammer group of pin `index` (file order), as the engine delivers a tap on its
+  /// collider, and runs that frame. False when the group is no longer on the board.
+  bool TapPin(std::size_t index) {
+    const std::vector<tapwright::Pin*> pins = Pins();
+    platform::SceneObject* group = index < pins.size() ? pins[index]->pin.Get() : nullptr;
+    if (group == nullptr || !group->ActiveInHierarchy()) return false;
+    world_->QueueTap(*group);
+    Step();
+    return true;
   }
 
   /// A control that is on screen now, by its object's name.
