@@ -30,7 +30,7 @@ class NullAudioBackend final : public AudioBackend {
     std::string clip;         ///< clip name
     float volume = 1.0f;      ///< 0..1 at the moment of the play
     float pitch = 1.0f;       ///< playback speed factor
-    bool loop = false;
+    bool loop = false;        ///< plays over and over
     double time = 0.0;        ///< game seconds (0 without a clock)
   };
   struct Voice {

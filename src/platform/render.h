@@ -106,7 +106,7 @@ class PostProcessVolume final : public Component {
     std::unique_ptr<DepthOfField> depthOfField;  ///< null when the profile has no such override
     std::unique_ptr<Vignette> vignette;          ///< null when the profile has no such override
   };
-  Profile profile;
+  Profile profile;  ///< the effects this volume applies
 };
 
 }  // namespace platform

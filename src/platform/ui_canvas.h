@@ -89,8 +89,8 @@ class Text final : public Graphic {
   Text() { raycastTarget = false; }
   std::string text;         ///< UTF-8
   float fontSize = 48.0f;   ///< canvas pixels
-  Align align = Align::Center;
-  bool bold = false;
+  Align align = Align::Center;  ///< where the lines sit within the rectangle
+  bool bold = false;            ///< drawn in the bold face
 };
 
 /// A pressable control on the element it sits on. A press that goes down and up over it
