@@ -290,7 +290,8 @@ json DumpState(platform::World& world) {
     state["board"] = nullptr;
   }
   state["ui"] = UiState();
-  for (auto& [key, value] : FeedbackState(world).items()) state[key] = value;
+  const json feedback = FeedbackState(world);
+  for (const auto& [key, value] : feedback.items()) state[key] = value;
   return state;
 }
 

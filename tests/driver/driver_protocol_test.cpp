@@ -47,7 +47,9 @@ TEST(DriverProtocol, BadLinesAnswerAnErrorAndChangeNothing) {
   for (const auto& c : cases) {
     const json answer = Ask(driver, c.line);
     ASSERT_TRUE(answer.contains("error")) << c.line << " → " << answer.dump();
-    if (c.error != nullptr) EXPECT_EQ(answer["error"], c.error) << c.line;
+    if (c.error != nullptr) {
+      EXPECT_EQ(answer["error"], c.error) << c.line;
+    }
   }
   const json after = Ask(driver, R"({"cmd":"state"})");
   EXPECT_EQ(after["frame"], before["frame"]);
