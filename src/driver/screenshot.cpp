@@ -35,9 +35,9 @@ int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request,
   const long long frames = std::llround(request.afterSeconds * world.Clock().FramesPerSecond());
   for (long long i = 0; i < frames; ++i) world.Step();
 
+  platform::GlRenderer renderer(AssetsDir() / "fonts");
   platform::OffscreenTarget target(request.size.x, request.size.y);
   target.Bind();
-  platform::GlRenderer renderer(AssetsDir() / "fonts");
   renderer.Render(world, request.size);
   if (!platform::WritePng(request.output, request.size.x, request.size.y, target.ReadPixels(), error)) {
     err << "tapwright: " << error << '\n';

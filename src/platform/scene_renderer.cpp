@@ -25,11 +25,11 @@ constexpr int kShadowMapSize = 1024;
 
 /// Lighting, in the camera's frame, so the board looks the same however the camera is turned:
 /// the sun comes from the upper left, from the viewer's side, and throws shadows down-right.
-const glm::vec3 kToSunInView = glm::normalize(glm::vec3(-0.45f, 0.7f, -0.55f));
+const glm::vec3 kToSunInView = glm::normalize(glm::vec3(-0.32f, 0.42f, -0.85f));
 const glm::vec3 kSkyInView = glm::normalize(glm::vec3(0.0f, 0.6f, -0.8f));
-const glm::vec3 kSunColour(0.62f, 0.6f, 0.56f);
-const glm::vec3 kSkyColour(0.62f, 0.66f, 0.74f);
-const glm::vec3 kGroundColour(0.36f, 0.34f, 0.38f);
+const glm::vec3 kSunColour(0.5f, 0.48f, 0.44f);
+const glm::vec3 kSkyColour(0.56f, 0.59f, 0.66f);
+const glm::vec3 kGroundColour(0.34f, 0.32f, 0.37f);
 
 /// Instance flags, carried in the emission's w.
 constexpr float kFlagUnlit = 1.0f;
@@ -93,7 +93,8 @@ void main() {
   float lit = 1.0;
   if ((vFlags & 2) == 0 && sun > 0.0) lit = mix(0.35, 1.0, texture(uShadowMap, vShadow));
   vec3 ambient = mix(uGroundColour, uSkyColour, dot(n, uSky) * 0.5 + 0.5);
-  float rim = pow(1.0 - max(dot(n, uToViewer), 0.0), 3.0) * 0.1;
+  float facing = clamp(1.0 - dot(n, uToViewer), 0.0, 1.0);
+  float rim = facing * facing * facing * 0.1;
   vec3 colour = vColor.rgb * (ambient + uSunColour * sun * lit) + rim + vEmission;
   fragColor = vec4(colour, vColor.a);
 }
@@ -245,6 +246,8 @@ SceneRenderer::SceneRenderer()
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  GLint previousFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
   glGenFramebuffers(1, &shadowFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -253,7 +256,7 @@ SceneRenderer::SceneRenderer()
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     LogError("gl", "the shadow map framebuffer is incomplete; shadows will be missing");
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
 
   // Particles: one quad, instanced.
   const std::array<float, 8> corners = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -615,7 +618,7 @@ void SceneRenderer::Render(World& world) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // Meshes are wound so that their outward side turns clockwise on screen in this left-handed world.
+  // Outward faces turn clockwise on screen: the world is left-handed and the projection keeps it so.
   glFrontFace(GL_CW);
 
   if (!frame.opaque.empty() || !frame.transparent.empty()) {
