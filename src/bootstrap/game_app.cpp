@@ -12,6 +12,7 @@
 #include "hammers/hammer_template.h"
 #include "platform/key_value_store.h"
 #include "platform/publisher_sdk.h"
+#include "platform/sprite_catalogue.h"
 #include "platform/sqlite_store.h"
 
 namespace tapwright {
@@ -44,6 +45,7 @@ void RegisterSounds(platform::Resources& resources) {
 }
 
 void RegisterResources(platform::Resources& resources, const GameOptions& options) {
+  platform::RegisterBuiltInSprites(resources);
   RegisterHammerResources(resources);
   RegisterSounds(resources);
   RegisterLevelLoader(resources, options.levelsDir.empty() ? AssetsDir() / "levels" : options.levelsDir);
@@ -67,6 +69,7 @@ std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options) {
   def.seed = options.seed;
   def.store = OpenStore(options.storePath);
   def.sdk = MakeSdk(options.storePath);
+  if (options.audio) def.audio = options.audio();
   auto world = std::make_unique<platform::World>(std::move(def));
   RegisterResources(world->GetResources(), options);
   world->Scenes().Register(kGameScene, [options](platform::World& built) { BuildGameScene(built, options); });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ struct GameOptions {
   std::filesystem::path levelsDir;
   std::uint64_t seed = 1;     ///< the random source's seed
   bool developerKeys = true;  ///< the H and M developer keys work
+  /// Makes the backend the game's sound goes to; empty for the silent, recording one.
+  std::function<std::unique_ptr<platform::AudioBackend>()> audio;
 };
 
 /// The store path that keeps progress in memory only (and writes no SDK log either).

@@ -5,6 +5,7 @@
 
 #include "platform/game_window.h"
 #include "platform/gl_renderer.h"
+#include "platform/openal_audio.h"
 
 namespace tapwright {
 
@@ -17,7 +18,9 @@ std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, std
     err << "tapwright: " << error << '\n';
     return std::nullopt;
   }
-  std::unique_ptr<platform::World> world = CreateGameWorld(options);
+  GameOptions withSound = options;
+  withSound.audio = [] { return std::make_unique<platform::OpenAlAudioBackend>(); };
+  std::unique_ptr<platform::World> world = CreateGameWorld(withSound);
   platform::GlRenderer renderer(AssetsDir() / "fonts");
   window->Run(*world, renderer);
   return 0;

@@ -1,0 +1,95 @@
+#include "platform/openal_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+
+/// OpenAL needs a positive pitch; a pitch of 0 holds the sound by pausing it.
+constexpr float kLowestPitch = 0.01f;
+
+}  // namespace
+
+OpenAlAudioBackend::OpenAlAudioBackend() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) {
+    LogWarning("audio", "no sound device could be opened; the game runs silent");
+    return;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (context == nullptr || !alcMakeContextCurrent(context)) {
+    if (context != nullptr) alcDestroyContext(context);
+    alcCloseDevice(device);
+    LogWarning("audio", "the sound device could not be set up; the game runs silent");
+    return;
+  }
+  device_ = device;
+  context_ = context;
+}
+
+OpenAlAudioBackend::~OpenAlAudioBackend() {
+  if (context_ == nullptr) return;
+  for (const auto& [voice, source] : sources_) {
+    alSourceStop(source);
+    alDeleteSources(1, &source);
+  }
+  for (const auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.second);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(static_cast<ALCcontext*>(context_));
+  alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+unsigned OpenAlAudioBackend::BufferFor(const AudioClip& clip) {
+  // A clip is identified by its object; its name guards against a new clip at a freed address.
+  if (auto it = buffers_.find(&clip); it != buffers_.end() && it->second.first == clip.name) return it->second.second;
+  std::vector<ALshort> samples(clip.samples.size());
+  std::transform(clip.samples.begin(), clip.samples.end(), samples.begin(),
+                 [](float s) { return static_cast<ALshort>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); });
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(ALshort)),
+               std::max(clip.sampleRate, 1));
+  if (alGetError() != AL_NO_ERROR) LogError("audio", "the clip '" + clip.name + "' could not be loaded for playing");
+  if (auto it = buffers_.find(&clip); it != buffers_.end()) alDeleteBuffers(1, &it->second.second);
+  buffers_[&clip] = {clip.name, buffer};
+  return buffer;
+}
+
+unsigned OpenAlAudioBackend::SourceFor(std::uint64_t voice) {
+  if (auto it = sources_.find(voice); it != sources_.end()) return it->second;
+  ALuint source = 0;
+  alGenSources(1, &source);
+  sources_[voice] = source;
+  return source;
+}
+
+void OpenAlAudioBackend::Play(std::uint64_t voice, const AudioClip& clip, float volume, float pitch, bool loop) {
+  if (context_ == nullptr || clip.samples.empty()) return;
+  const ALuint source = SourceFor(voice);
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+  alSourcef(source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+  alSourcef(source, AL_PITCH, std::max(pitch, kLowestPitch));
+  alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  alSourcePlay(source);
+  if (!(pitch > 0.0f)) alSourcePause(source);
+}
+
+void OpenAlAudioBackend::Stop(std::uint64_t voice) {
+  if (context_ == nullptr) return;
+  if (auto it = sources_.find(voice); it != sources_.end()) alSourceStop(it->second);
+}
+
+void OpenAlAudioBackend::SetVolume(std::uint64_t voice, float volume) {
+  if (context_ == nullptr) return;
+  if (auto it = sources_.find(voice); it != sources_.end()) alSourcef(it->second, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+}
+
+}  // namespace platform
