@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 #include <AL/al.h>
@@ -15,10 +20,28 @@ namespace {
 /// OpenAL needs a positive pitch; a pitch of 0 holds the sound by pausing it.
 constexpr float kLowestPitch = 0.01f;
 
+/// Opens the default device. Probing the sound systems makes their libraries print lines of
+/// their own on a machine without a sound card; our single message says what matters.
+ALCdevice* OpenDeviceQuietly() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  const int nothing = open("/dev/null", O_WRONLY);
+  if (savedStderr >= 0 && nothing >= 0) dup2(nothing, STDERR_FILENO);
+  ALCdevice* device = alcOpenDevice(nullptr);
+  std::fflush(stderr);
+  if (savedStderr >= 0) {
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+  }
+  if (nothing >= 0) close(nothing);
+  return device;
+}
+
 }  // namespace
 
 OpenAlAudioBackend::OpenAlAudioBackend() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = OpenDeviceQuietly();
   if (device == nullptr) {
     LogWarning("audio", "no sound device could be opened; the game runs silent");
     return;
