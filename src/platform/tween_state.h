@@ -30,21 +30,21 @@ class TweenState {
   TweenState& operator=(const TweenState&) = delete;
 
   // --- settings, chained right after creation ---
-  float duration;                        // seconds of one loop
-  float delay = 0.0f;                    // seconds before the first loop
-  int loops = 1;                         // runs; -1 endless
-  LoopType loopType = LoopType::Restart;
-  Ease ease = kDefaultEase;
-  std::function<void()> onComplete;
-  std::function<void()> onUpdate;
+  float duration;                         ///< seconds of one loop
+  float delay = 0.0f;                     ///< seconds before the first loop
+  int loops = 1;                          ///< runs; -1 endless
+  LoopType loopType = LoopType::Restart;  ///< how a loop follows the last
+  Ease ease = kDefaultEase;               ///< the curve of each loop
+  std::function<void()> onComplete;       ///< when every loop has run
+  std::function<void()> onUpdate;         ///< after every update that showed a value
 
   // --- bookkeeping of the manager and of sequences ---
-  std::uint64_t id = 0;
-  std::optional<double> timeBase;  // game time at which its elapsed time is 0
-  bool advanced = false;           // has had an update
-  bool dead = false;               // completed or killed: does nothing more
-  bool finishing = false;          // inside Kill(complete): a second kill does nothing
-  bool inSequence = false;         // driven by a sequence rather than the manager
+  std::uint64_t id = 0;            ///< the manager's number for it; 0 until added
+  std::optional<double> timeBase;  ///< game time at which its elapsed time is 0
+  bool advanced = false;           ///< has had an update
+  bool dead = false;               ///< completed or killed: does nothing more
+  bool finishing = false;          ///< inside Kill(complete): a second kill does nothing
+  bool inSequence = false;         ///< driven by a sequence rather than the manager
 
   const EngineObject* Target() const { return target_; }
   bool TargetAlive() const { return *targetAlive_; }

@@ -219,6 +219,22 @@ TEST_F(TweenTest, EndlessRestartSequenceRewindsEachCycle) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(TweenTest, RestartingSequenceRewindsEveryStepToItsStart) {
+  tween::NewSequence(cube)
+      .Append(tween::LocalMoveX(cube, 1.0f, 0.5f).SetEase(Ease::Linear))
+      .Append(tween::LocalMoveY(cube, 1.0f, 0.5f).SetEase(Ease::Linear))
+      .SetLoops(2);
+  StepTo(60);
+  EXPECT_EQ(X(), 1.0f);
+  StepTo(61);  // the second loop begins: y is back at its start before its step comes round
+  EXPECT_EQ(cube.LocalPosition(), glm::vec3(0.0f));
+  StepTo(62);
+  EXPECT_NEAR(X(), 1.0f / 30.0f, 1e-5f);
+  EXPECT_EQ(cube.LocalPosition().y, 0.0f);
+  StepTo(130);
+  EXPECT_EQ(cube.LocalPosition(), glm::vec3(1.0f, 1.0f, 0.0f));
+}
+
 TEST_F(TweenTest, YoyoSequencePlaysBackAndCallsOnEachWay) {
   tween::NewSequence(cube)
       .Append(tween::LocalMoveX(cube, 4.0f, 0.5f).SetEase(Ease::Linear))
@@ -331,6 +347,13 @@ TEST_F(TweenTest, ShortestWayAgainstLiteralAngles) {
   EXPECT_NEAR(ZDegrees(literal), 90.0f, 1e-2f);
   StepTo(61 + 31);
   EXPECT_NEAR(ZDegrees(literal), 180.0f, 1e-2f);
+
+  // Rounding can leave a turned object a hair below 0, read back as a hair below 360.
+  SceneObject& worn = world.CreateObject("worn gear");
+  worn.SetLocalRotation(platform::QuatFromEuler({0.0f, 0.0f, -0.0005f}));
+  tween::LocalRotate(worn, {0.0f, 0.0f, 360.0f}, 1.0f, RotateMode::Literal).SetEase(Ease::Linear);
+  StepTo(Frame() + 31);
+  EXPECT_NEAR(ZDegrees(worn), 180.0f, 1e-2f);
 }
 
 TEST_F(TweenTest, JumpHopsAboveTheStraightPathAndLandsExactly) {
