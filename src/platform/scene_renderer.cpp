@@ -589,6 +589,7 @@ void SceneRenderer::DrawVignette(const Frame& frame) {
   vignette_.Use();
   glUniform1f(vignette_.Uniform("uIntensity"), frame.vignette);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glBindVertexArray(vignetteVertexArray_);
@@ -596,6 +597,7 @@ void SceneRenderer::DrawVignette(const Frame& frame) {
   ++stats_.drawCalls;
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::Render(World& world) {
