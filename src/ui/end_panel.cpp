@@ -12,6 +12,7 @@ namespace tapwright {
 namespace {
 
 constexpr float kTitleAlpha = 0.88f;
+constexpr float kEntranceSeconds = 0.5f;
 
 void Show(platform::Text* label, int value) {
   if (label != nullptr) label->text = std::to_string(value);
@@ -29,12 +30,12 @@ void EndPanel::Update(float /*deltaTime*/) {
 
 void EndPanel::Success() {
   activePanel = success;
-  Appear(0.5f);
+  Appear(kEntranceSeconds);
 }
 
 void EndPanel::Fail() {
   activePanel = fail;
-  AppearFail(0.5f);
+  AppearFail(kEntranceSeconds);
 }
 
 void EndPanel::OnPressRestart() {

@@ -137,4 +137,48 @@ TEST(MainPanelTest, ANewPlayerSeesLevelOneAndNoCoins) {
   EXPECT_EQ(panel.moneyText->text, "0");
 }
 
+class BlinkTextTest : public ::testing::Test {
+ protected:
+  BlinkTextTest() {
+    platform::SceneObject& canvas = world_.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    platform::SceneObject& object = world_.CreateObject("hint", &canvas);
+    rect_ = &object.AddComponent<platform::RectTransform>();
+    rect_->pivot = {0.0f, 1.0f};
+    label_ = &object.AddComponent<platform::Text>();
+  }
+  void Start(bool fadeOut) {
+    label_->Object().AddComponent<tapwright::BlinkText>().fadeOut = fadeOut;
+    world_.Step();
+  }
+  void Seconds(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world_.Step();
+  }
+
+  platform::World world_;
+  platform::RectTransform* rect_ = nullptr;
+  platform::Text* label_ = nullptr;
+};
+
+TEST_F(BlinkTextTest, FadeOutBlinksBetweenItsAlphaAndPointThreeEndlessly) {
+  Start(true);
+  Seconds(1.0);
+  EXPECT_NEAR(label_->color.a, 0.3f, 1e-4f);
+  Seconds(1.0);
+  EXPECT_NEAR(label_->color.a, 1.0f, 1e-4f);
+  Seconds(5.0);
+  EXPECT_NEAR(label_->color.a, 0.3f, 1e-4f);
+}
+
+TEST_F(BlinkTextTest, OtherwiseItPulsesAboutItsCentre) {
+  Start(false);
+  EXPECT_EQ(rect_->pivot, glm::vec2(0.5f, 0.5f));
+  Seconds(0.5);
+  EXPECT_NEAR(label_->Object().LocalScale().x, 1.1f, 1e-4f);  // linear
+  Seconds(0.5);
+  EXPECT_NEAR(label_->Object().LocalScale().x, 1.2f, 1e-4f);
+  Seconds(1.0);
+  EXPECT_NEAR(label_->Object().LocalScale().y, 1.0f, 1e-4f);
+}
+
 }  // namespace
