@@ -39,8 +39,8 @@ void Haptic::VibrateNormal() {
   if (platform::Device* device = AllowedDevice()) device->VibrateDefault();
 }
 
-// The bridge to the vibrator needs no set-up of its own here; the call keeps its guard so that
-// it stays as safe as the others.
-void Haptic::SelectionHaptic() { AllowedDevice(); }
+// The engine's bridge reaches the vibrator service without a set-up of its own, so there is
+// nothing left for this call to prepare.
+void Haptic::SelectionHaptic() {}
 
 }  // namespace tapwright
