@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     case tapwright::CommandLine::Mode::Screenshot:
       return tapwright::TakeScreenshot(line.options, line.screenshot, std::cout, std::cerr);
     case tapwright::CommandLine::Mode::Window:
-      if (const std::optional<int> code = tapwright::PlayInWindow(line.options, line.fullscreen, std::cerr)) return *code;
+      if (const std::optional<int> code = tapwright::PlayInWindow(line.options, line.fullscreen, line.windowFrames, std::cerr)) return *code;
       std::cerr << "tapwright: running headless instead: one JSON command per line on stdin (docs/headless-protocol.md)\n";
       break;
     case tapwright::CommandLine::Mode::Headless:

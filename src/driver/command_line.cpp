@@ -40,7 +40,7 @@ CommandLineRead Fail(std::string message) { return {std::nullopt, std::move(mess
 }  // namespace
 
 std::string Usage() {
-  return "usage: tapwright [--headless | --screenshot FILE [--after S] [--script FILE] [--size WxH] | --fullscreen]\n"
+  return "usage: tapwright [--headless | --screenshot FILE [--after S] [--script FILE] [--size WxH] | --fullscreen] [--frames N]\n"
          "                 [--store PATH] [--levels DIR] [--seed N] [--no-dev-keys]\n"
          "  (no mode)      play in a window (540x960, F11 toggles fullscreen); without a display, runs headless\n"
          "  --headless     run without a window; read one JSON command per line on stdin\n"
@@ -49,6 +49,7 @@ std::string Usage() {
          "  --script FILE  headless-protocol commands to run before the screenshot, one per line\n"
          "  --size WxH     the screenshot's size in pixels (default 540x960)\n"
          "  --fullscreen   start the window fullscreen\n"
+         "  --frames N     close the window after N frames (smoke tests, start-up timing)\n"
          "  --store PATH   the progress store file (\":memory:\" for none)\n"
          "  --levels DIR   a folder of level-N.json files instead of the shipped levels\n"
          "  --seed N       seed of the game's random source (default 1)\n"
@@ -69,6 +70,12 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
       line.mode = CommandLine::Mode::Help;
     } else if (arg == "--fullscreen") {
       line.fullscreen = true;
+    } else if (arg == "--frames") {
+      auto text = next();
+      if (!text) return Fail("--frames needs a number");
+      auto frames = ParseSeed(*text);
+      if (!frames || *frames == 0 || *frames > 216000) return Fail("--frames: \"" + *text + "\" is not a number of frames from 1 to 216000");
+      line.windowFrames = static_cast<long long>(*frames);
     } else if (arg == "--screenshot") {
       auto file = next();
       if (!file) return Fail("--screenshot needs a file name");

@@ -18,6 +18,7 @@ struct CommandLine {
   GameOptions options;
   ScreenshotRequest screenshot;  ///< what to take in Screenshot mode
   bool fullscreen = false;       ///< the window starts fullscreen
+  long long windowFrames = 0;    ///< the window closes after this many frames; 0 for when the player closes it
 };
 
 /// The command line, or a message naming the argument that is wrong.

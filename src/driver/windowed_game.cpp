@@ -9,7 +9,7 @@
 
 namespace tapwright {
 
-std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, std::ostream& err) {
+std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, long long frames, std::ostream& err) {
   platform::WindowOptions windowOptions;
   windowOptions.fullscreen = fullscreen;
   std::string error;
@@ -22,7 +22,7 @@ std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, std
   withSound.audio = [] { return std::make_unique<platform::OpenAlAudioBackend>(); };
   std::unique_ptr<platform::World> world = CreateGameWorld(withSound);
   platform::GlRenderer renderer(AssetsDir() / "fonts");
-  window->Run(*world, renderer);
+  window->Run(*world, renderer, frames);
   return 0;
 }
 

@@ -10,6 +10,7 @@ namespace tapwright {
 /// Plays the game in a window until the player closes it; returns the exit code. Returns
 /// nothing, with the reason on `err`, when no window can be opened (no display), so that the
 /// caller can run headless instead.
-std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, std::ostream& err);
+/// `frames` above 0 closes the window after that many frames.
+std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, long long frames, std::ostream& err);
 
 }  // namespace tapwright

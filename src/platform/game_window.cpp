@@ -38,17 +38,22 @@ std::optional<Key> KeyOf(int glfwKey) {
   }
 }
 
-/// GLFW is started once for the process and ended with it.
-bool StartGlfw(std::string& error) {
+bool& GlfwStarted() {
   static bool started = false;
-  if (started) return true;
+  return started;
+}
+
+/// GLFW is started with the first window and ended with the process (or CloseWindowSystem).
+bool StartGlfw(std::string& error) {
+  if (GlfwStarted()) return true;
   glfwSetErrorCallback(RememberGlfwError);
   if (!glfwInit()) {
     error = "no display can be opened (" + LastGlfwError() + ")";
     return false;
   }
-  std::atexit(glfwTerminate);
-  started = true;
+  static const bool endsWithProcess = std::atexit(CloseWindowSystem) == 0;
+  (void)endsWithProcess;
+  GlfwStarted() = true;
   return true;
 }
 
@@ -64,6 +69,12 @@ GLFWwindow* CreateWindow(const WindowOptions& options, int contextApi) {
 }
 
 }  // namespace
+
+void CloseWindowSystem() {
+  if (!GlfwStarted()) return;
+  glfwTerminate();
+  GlfwStarted() = false;
+}
 
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::string& error) {
   if (!StartGlfw(error)) return nullptr;
@@ -185,9 +196,9 @@ bool GameWindow::Frame(World& world, GlRenderer& renderer) {
   return !glfwWindowShouldClose(window_);
 }
 
-void GameWindow::Run(World& world, GlRenderer& renderer) {
+void GameWindow::Run(World& world, GlRenderer& renderer, long long frames) {
   auto next = std::chrono::steady_clock::now();
-  while (true) {
+  for (long long done = 0; frames <= 0 || done < frames; ++done) {
     if (!Frame(world, renderer)) return;
     const int rate = world.TargetFrameRate() > 0 ? world.TargetFrameRate() : kDefaultFrameRate;
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));

@@ -18,6 +18,10 @@ namespace platform {
 class World;
 class GlRenderer;
 
+/// Lets go of the display (after the last window is gone), e.g. before a test's virtual
+/// display goes away. The next GameWindow::Open connects anew.
+void CloseWindowSystem();
+
 /// How the window opens.
 struct WindowOptions {
   glm::ivec2 size{540, 960};  ///< window pixels, portrait 9:16
@@ -42,8 +46,9 @@ class GameWindow {
   /// measured since the previous frame (at most 0.1 s, so a stall does not skip the game
   /// ahead), draws it and presents it. False once the window was asked to close.
   bool Frame(World& world, GlRenderer& renderer);
-  /// Frames until the window closes, paced to the world's target frame rate (60 without one).
-  void Run(World& world, GlRenderer& renderer);
+  /// Frames until the window closes (or `frames` of them, when above 0), paced to the
+  /// world's target frame rate (60 without one).
+  void Run(World& world, GlRenderer& renderer, long long frames = 0);
 
   /// Framebuffer pixels (differs from window pixels on high-density screens).
   glm::ivec2 FramebufferSize() const;
