@@ -147,6 +147,7 @@ void LevelContainer::CheckPipeArea() {
 platform::Task LevelContainer::PipesChange() {
   FailPipe = true;
   if (checkSuccess) co_return;
+  ++boxChangesPending_;
   co_await platform::WaitSeconds{0.5};
 
   const int boxCount = static_cast<int>(Pipes.size());
@@ -182,6 +183,7 @@ platform::Task LevelContainer::PipesChange() {
 
   if (Pipe* opened = OpenBox() != nullptr ? OpenBox()->GetComponent<Pipe>() : nullptr) opened->emptySlot = 3;
   pipeOrder += 1;
+  --boxChangesPending_;
   StartTask(WaitAreaToPipes());
 }
 
@@ -235,8 +237,12 @@ platform::Task LevelContainer::WaitAreaToPipes() {
   }
 
   waitingInt = static_cast<int>(WaitingElements.size());
-  FailPipe = false;
-  GameFail();
+  // When this pass has filled the box again, the hammers parked meanwhile wait for the pass of
+  // that box change, which may still make room for them.
+  if (boxChangesPending_ == 0) {
+    FailPipe = false;
+    GameFail();
+  }
   // The market and the unlock window keep the board locked for as long as they are open.
   const GamePanel* panel = CurrentGamePanel();
   if (panel == nullptr || !panel->WindowOpen()) locker = false;

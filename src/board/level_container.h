@@ -97,6 +97,9 @@ class LevelContainer final : public platform::Component {
   void SlideRow(bool lastBox);
   /// Every box has been filled (the last one may still wait for its box change).
   bool AllBoxesFilled() const;
+
+  /// Box changes begun whose waiting-area pass has not started yet.
+  int boxChangesPending_ = 0;
 };
 
 /// The game panel of the scene, or null while there is none.
