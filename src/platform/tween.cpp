@@ -238,6 +238,13 @@ void TweenManager::KillTweensOf(const EngineObject& target, bool complete) {
   for (std::uint64_t id : matching) Kill(id, complete);
 }
 
+std::vector<TweenState*> TweenManager::RunningOn(const EngineObject& target) const {
+  std::vector<TweenState*> found;
+  for (const auto& state : running_)
+    if (state && !state->dead && state->Target() == &target) found.push_back(state.get());
+  return found;
+}
+
 void TweenManager::KillAll() {
   for (const auto& state : running_)
     if (state) End(*state);

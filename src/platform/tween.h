@@ -148,6 +148,8 @@ class TweenManager {
   /// logged) when it cannot go into a sequence.
   std::unique_ptr<TweenState> Adopt(std::uint64_t id);
   Random& GetRandom() { return random_; }
+  /// The running tweens (not those inside sequences) whose target is `target`.
+  std::vector<TweenState*> RunningOn(const EngineObject& target) const;
 
  private:
   /// Marks it ended; it is freed at the next compaction.
@@ -203,7 +205,7 @@ TweenHandle ShakePosition(SceneObject& target, float duration, glm::vec3 strengt
                           float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
 /// Kicks the local rotation by `punch` degrees and swings back: round(vibrato x duration) swings
 /// (at least two), each past the start by `elasticity` (0..1) of the kick, shrinking to rest.
-/// Ends exactly at the start rotation.
+/// Ends exactly at the start rotation; overlapping punches of one object share it, as shakes do.
 TweenHandle PunchRotation(SceneObject& target, glm::vec3 punch, float duration, int vibrato = 10,
                           float elasticity = 1.0f);
 /// A plain value from `from` to `to`; onUpdate gets the current value. Ends with `owner`.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -261,23 +263,51 @@ std::vector<glm::vec3> ShakeOffsets(Random& random, float duration, glm::vec3 st
   return offsets;
 }
 
+// Where a shaken or punched object rests. Shakes of one object that overlap (a second refused
+// tap within the first shake) share it: the later one shakes around the same rest and both end
+// there, rather than the later one taking the displaced position for its rest and leaving the
+// object off its place.
+template <class T>
+struct RestOf {
+  std::optional<T> value;
+};
+
+template <class Kind>
+std::shared_ptr<typename Kind::RestPlace> SharedRest(TweenManager& manager, const SceneObject& target) {
+  for (TweenState* state : manager.RunningOn(target))
+    if (auto* same = dynamic_cast<Kind*>(state)) return same->Rest();
+  return std::make_shared<typename Kind::RestPlace>();
+}
+
 class ShakePositionTween final : public PropertyTween {
  public:
-  ShakePositionTween(SceneObject& target, float duration, std::vector<glm::vec3> offsets, bool snapping)
-      : PropertyTween(target, duration), target_(target), offsets_(std::move(offsets)), snapping_(snapping) {}
+  using RestPlace = RestOf<glm::vec3>;
+
+  ShakePositionTween(SceneObject& target, float duration, std::vector<glm::vec3> offsets, bool snapping,
+                     std::shared_ptr<RestPlace> rest)
+      : PropertyTween(target, duration),
+        target_(target),
+        offsets_(std::move(offsets)),
+        snapping_(snapping),
+        rest_(std::move(rest)) {}
+
+  const std::shared_ptr<RestPlace>& Rest() const { return rest_; }
 
  private:
-  void CaptureStart() override { from_ = target_.LocalPosition(); }
+  void CaptureStart() override {
+    if (!rest_->value) rest_->value = target_.LocalPosition();
+  }
   void Apply(float eased, float /*way*/) override {
-    if (eased <= 0.0f || eased >= 1.0f) return target_.SetLocalPosition(from_);
-    const glm::vec3 position = from_ + AlongKeys(offsets_, eased);
+    const glm::vec3 from = *rest_->value;
+    if (eased <= 0.0f || eased >= 1.0f) return target_.SetLocalPosition(from);
+    const glm::vec3 position = from + AlongKeys(offsets_, eased);
     target_.SetLocalPosition(snapping_ ? glm::round(position) : position);
   }
 
   SceneObject& target_;
   std::vector<glm::vec3> offsets_;
   bool snapping_;
-  glm::vec3 from_{0.0f};
+  std::shared_ptr<RestPlace> rest_;
 };
 
 // Share of the punch at each key: the kick, then swings to alternate sides that shrink to rest.
@@ -295,20 +325,32 @@ std::vector<float> PunchKeys(float duration, int vibrato, float elasticity) {
 
 class PunchRotationTween final : public PropertyTween {
  public:
-  PunchRotationTween(SceneObject& target, glm::vec3 punch, float duration, int vibrato, float elasticity)
-      : PropertyTween(target, duration), target_(target), punch_(punch), keys_(PunchKeys(duration, vibrato, elasticity)) {}
+  using RestPlace = RestOf<glm::quat>;
+
+  PunchRotationTween(SceneObject& target, glm::vec3 punch, float duration, int vibrato, float elasticity,
+                     std::shared_ptr<RestPlace> rest)
+      : PropertyTween(target, duration),
+        target_(target),
+        punch_(punch),
+        keys_(PunchKeys(duration, vibrato, elasticity)),
+        rest_(std::move(rest)) {}
+
+  const std::shared_ptr<RestPlace>& Rest() const { return rest_; }
 
  private:
-  void CaptureStart() override { from_ = target_.LocalRotation(); }
+  void CaptureStart() override {
+    if (!rest_->value) rest_->value = target_.LocalRotation();
+  }
   void Apply(float eased, float /*way*/) override {
-    if (eased <= 0.0f || eased >= 1.0f) return target_.SetLocalRotation(from_);
-    target_.SetLocalRotation(from_ * QuatFromEuler(punch_ * AlongKeys(keys_, eased)));
+    const glm::quat from = *rest_->value;
+    if (eased <= 0.0f || eased >= 1.0f) return target_.SetLocalRotation(from);
+    target_.SetLocalRotation(from * QuatFromEuler(punch_ * AlongKeys(keys_, eased)));
   }
 
   SceneObject& target_;
   glm::vec3 punch_;
   std::vector<float> keys_;
-  glm::quat from_{1.0f, 0.0f, 0.0f, 0.0f};
+  std::shared_ptr<RestPlace> rest_;
 };
 
 // --- a plain value handed to a callback ---
@@ -405,11 +447,14 @@ TweenHandle ShakePosition(SceneObject& target, float duration, glm::vec3 strengt
                           bool snapping, bool fadeOut) {
   TweenManager& manager = ManagerOf(target);
   auto offsets = ShakeOffsets(manager.GetRandom(), duration, strength, vibrato, randomness, fadeOut);
-  return manager.Add(std::make_unique<ShakePositionTween>(target, duration, std::move(offsets), snapping));
+  auto rest = SharedRest<ShakePositionTween>(manager, target);
+  return manager.Add(std::make_unique<ShakePositionTween>(target, duration, std::move(offsets), snapping, std::move(rest)));
 }
 
 TweenHandle PunchRotation(SceneObject& target, glm::vec3 punch, float duration, int vibrato, float elasticity) {
-  return Play<PunchRotationTween>(target, punch, duration, vibrato, elasticity);
+  TweenManager& manager = ManagerOf(target);
+  auto rest = SharedRest<PunchRotationTween>(manager, target);
+  return manager.Add(std::make_unique<PunchRotationTween>(target, punch, duration, vibrato, elasticity, std::move(rest)));
 }
 
 TweenHandle Value(SceneObject& owner, float from, float to, float duration, std::function<void(float)> onUpdate) {

@@ -401,6 +401,19 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthReturnsToStartAndReplaysPerSeed) {
   EXPECT_NE(ShakePath(8), path);
 }
 
+TEST_F(TweenTest, OverlappingShakesLeaveTheObjectWhereItWas) {
+  const glm::vec3 rest{0.5f, -1.0f, 2.0f};
+  cube.SetLocalPosition(rest);
+  tween::ShakePosition(cube, 0.5f, glm::vec3(0.2f));
+  StepTo(13);  // a second refused tap, 0.2 s into the first shake
+  EXPECT_NE(cube.LocalPosition(), rest);
+  tween::ShakePosition(cube, 0.5f, glm::vec3(0.2f));
+  StepTo(35);  // the first one has ended; the second goes on
+  EXPECT_NE(cube.LocalPosition(), rest);
+  StepTo(44);  // and ends where both began
+  EXPECT_EQ(cube.LocalPosition(), rest);
+}
+
 TEST_F(TweenTest, PunchSwingsPastTheStartBothWaysAndSettlesExactlyOnIt) {
   const glm::quat start = platform::QuatFromEuler({0.0f, 0.0f, 30.0f});
   cube.SetLocalRotation(start);
