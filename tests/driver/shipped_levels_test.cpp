@@ -1,0 +1,102 @@
+// Plays every shipped level to its win through the headless driver, with the winning tap
+// sequences kept beside the tests, exactly as a player's taps would arrive.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "driver/headless_driver.h"
+#include "support/temp_dir.h"
+
+namespace tapwright {
+namespace {
+
+using nlohmann::json;
+
+json Solutions() {
+  std::ifstream in(std::string(TAPWRIGHT_SOURCE_DIR) + "/tests/levels/solutions.json");
+  return json::parse(in);
+}
+
+class ShippedLevel : public ::testing::TestWithParam<int> {
+ protected:
+  json Ask(const json& command) { return json::parse(driver_->Handle(command.dump())); }
+  json State() { return Ask({{"cmd", "state"}}); }
+  void Wait(double seconds) { ASSERT_TRUE(Ask({{"cmd", "wait"}, {"seconds", seconds}}).contains("ok")); }
+  /// Waits out the flight and every box change it sets off (a waiting-area pass can fill the
+  /// next box at once, which starts another change), so the next tap meets a quiet board.
+  void Settle(double pause) {
+    Wait(pause);
+    for (int i = 0; i < 100 && State()["board"]["FailPipe"].get<bool>(); ++i) Wait(0.1);
+    Wait(0.2);
+  }
+
+  void StartAtLevel(int level) {
+    GameOptions options;
+    options.storePath = (dir_.Path() / "progress.db").string();
+    driver_ = std::make_unique<HeadlessDriver>(options);
+    ASSERT_TRUE(Ask({{"cmd", "store_set"}, {"key", "level"}, {"value", level}}).contains("ok"));
+    Ask({{"cmd", "relaunch"}});
+    Wait(1.0);
+  }
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<HeadlessDriver> driver_;
+};
+
+TEST_P(ShippedLevel, WinningTapsReachTheEndPanelAndStoreTheNextLevel) {
+  const int level = GetParam();
+  const json solutions = Solutions();
+  const json& solution = solutions["levels"][std::to_string(level)];
+  const double pause = solutions["secondsBetweenTaps"].get<double>();
+
+  StartAtLevel(level);
+  json state = State();
+  ASSERT_EQ(state["template"], level) << state["loadError"];
+  ASSERT_TRUE(state["board"]["onStart"].get<bool>());
+  if (state["ui"]["windows"]["unlock"] == true) {  // level 5 hands out the add-slot booster first
+    ASSERT_TRUE(Ask({{"cmd", "press"}, {"control", "unlock_close"}}).contains("ok"));
+    Wait(0.1);
+  }
+
+  for (const json& pin : solution["taps"]) {
+    const json answer = Ask({{"cmd", "tap"}, {"pin", pin}});
+    ASSERT_TRUE(answer.value("delivered", false)) << "pin " << pin << ": " << answer.dump();
+    Settle(pause);
+    state = State();
+    ASSERT_NE(state["pins"][pin.get<std::size_t>()]["hammer"]["where"]["place"], "pin")
+        << "level " << level << ": the tap on pin " << pin << " was not taken";
+    ASSERT_FALSE(state["board"]["checkFail"].get<bool>())
+        << "level " << level << " failed after pin " << pin << ": " << state["board"].dump();
+  }
+  Wait(3.0);
+
+  state = State();
+  EXPECT_TRUE(state["board"]["checkSuccess"].get<bool>());
+  EXPECT_TRUE(state["ui"]["endPanel"]["active"].get<bool>());
+  EXPECT_EQ(state["ui"]["endContainer"], "success");
+  EXPECT_FALSE(state["ui"]["gamePanel"]["active"].get<bool>());
+  EXPECT_EQ(state["store"]["level"], level + 1);
+  const int levelMoney = state["board"]["levelMoney"].get<int>();
+  EXPECT_GT(levelMoney, 0);
+  EXPECT_EQ(state["store"]["money"], levelMoney);  // a fresh player: the win's coins are all there is
+  EXPECT_EQ(state["progress"]["GameManager"]["money"], levelMoney);
+  EXPECT_EQ(state["ui"]["endTexts"]["money"], std::to_string(levelMoney));
+  ASSERT_FALSE(state["sdk"].empty());
+  EXPECT_EQ(state["sdk"].back()["event"], "level_completed");
+  EXPECT_EQ(state["sdk"].back()["level"], level);
+
+  // Continue builds the next level; after the last template the loop starts again at 3.
+  ASSERT_TRUE(Ask({{"cmd", "press"}, {"control", "continue"}}).contains("ok"));
+  Wait(1.0);
+  state = State();
+  EXPECT_EQ(state["template"], level < 10 ? level + 1 : 3);
+  EXPECT_EQ(state["progress"]["GameManager"]["level"], level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTemplates, ShippedLevel, ::testing::Range(1, 11),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace tapwright
