@@ -42,10 +42,10 @@ class LevelRules {
   int OpenColour(const State& state) const;
   int ColourOf(int pin) const { return colours_[static_cast<std::size_t>(pin)]; }
   int PinCount() const { return static_cast<int>(colours_.size()); }
-
- private:
+  /// Per pin: its group lies on the board and a hammer's ray meets it first (Empty places too).
   std::vector<bool> Covered(const State& state) const;
 
+ private:
   std::vector<int> colours_;  // palette index per pin, -1 for an Empty place
   std::vector<bool> iced_;
   std::vector<std::vector<std::vector<int>>> rays_;  // per pin, per ray: pins under it, nearest first
