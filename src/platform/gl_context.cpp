@@ -42,6 +42,10 @@ EGLDisplay OpenDisplay() {
 void CapGlesVersionAtBaseline() { setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0); }
 
 std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
+  const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+  const EGLContext previousContext = eglGetCurrentContext();
+  const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+  const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
   EGLDisplay display = OpenDisplay();
   if (display == EGL_NO_DISPLAY) {
     error = "no EGL display could be opened (is Mesa's libegl-mesa0 installed?)";
@@ -78,13 +82,21 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
   std::unique_ptr<OffscreenContext> result(new OffscreenContext());
   result->display_ = display;
   result->context_ = context;
+  result->previousDisplay_ = previousDisplay;
+  result->previousContext_ = previousContext;
+  result->previousDraw_ = previousDraw;
+  result->previousRead_ = previousRead;
   return result;
 }
 
 OffscreenContext::~OffscreenContext() {
-  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  // The display stays initialised: other contexts of this process may live on it.
+  if (previousContext_ != EGL_NO_CONTEXT) {
+    eglMakeCurrent(previousDisplay_, previousDraw_, previousRead_, previousContext_);
+  } else {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
   eglDestroyContext(display_, context_);
-  eglTerminate(display_);
 }
 
 std::string OffscreenContext::Description() const {

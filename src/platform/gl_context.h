@@ -11,7 +11,7 @@ namespace platform {
 
 /// An OpenGL ES 3.0 context without a window (EGL, surfaceless where Mesa offers it, else on
 /// the default display), current on this thread from creation on. Rendering goes into an
-/// OffscreenTarget.
+/// OffscreenTarget. Its end makes current again whatever context was current before it.
 class OffscreenContext {
  public:
   /// A current context, or null with the reason in `error` (no EGL, no GLES 3 driver).
@@ -27,6 +27,11 @@ class OffscreenContext {
   OffscreenContext() = default;
   void* display_ = nullptr;
   void* context_ = nullptr;
+  // What was current when this context was made.
+  void* previousDisplay_ = nullptr;
+  void* previousContext_ = nullptr;
+  void* previousDraw_ = nullptr;
+  void* previousRead_ = nullptr;
 };
 
 /// A framebuffer object with a colour and a depth attachment, the size of a frame.
