@@ -8,6 +8,8 @@
 
 #include "board/level_file.h"
 #include "bootstrap/game_scene.h"
+#include "bootstrap/sdk_demo_scene.h"
+#include "bootstrap/start_scene.h"
 #include "feedback/sound_clips.h"
 #include "hammers/hammer_template.h"
 #include "platform/key_value_store.h"
@@ -72,8 +74,11 @@ std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options) {
   if (options.audio) def.audio = options.audio();
   auto world = std::make_unique<platform::World>(std::move(def));
   RegisterResources(world->GetResources(), options);
+  // The build order is the build index: the start-up scene first, as the game opens it.
+  world->Scenes().Register(kStartScene, BuildStartScene);
   world->Scenes().Register(kGameScene, [options](platform::World& built) { BuildGameScene(built, options); });
-  world->Scenes().LoadScene(kGameScene);
+  world->Scenes().Register(kSdkDemoScene, BuildSdkDemoScene);
+  world->Scenes().LoadScene(options.firstScene);
   return world;
 }
 

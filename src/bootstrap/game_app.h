@@ -10,6 +10,13 @@
 
 namespace tapwright {
 
+/// Name of the start-up scene (build index 0): it starts the publisher SDK, then opens the game scene.
+inline constexpr const char* kStartScene = "[Scenes]/Start";
+/// Name of the game scene (build index 1), reloaded for every retry and next level.
+inline constexpr const char* kGameScene = "[Scenes]/Game";
+/// Name of the publisher SDK's demo screen (build index 2).
+inline constexpr const char* kSdkDemoScene = "[Scenes]/SdkDemo";
+
 /// How the game is started (from the command line or a test).
 struct GameOptions {
   /// The store file; empty for the default file under the user's data directory,
@@ -21,18 +28,18 @@ struct GameOptions {
   bool developerKeys = true;  ///< the H and M developer keys work
   /// Makes the backend the game's sound goes to; empty for the silent, recording one.
   std::function<std::unique_ptr<platform::AudioBackend>()> audio;
+  /// The scene the game opens first: the start-up scene, which goes on to the game scene, or
+  /// the SDK demo screen.
+  std::string firstScene = kStartScene;
 };
 
 /// The store path that keeps progress in memory only (and writes no SDK log either).
 inline constexpr const char* kMemoryStorePath = ":memory:";
 
-/// Name of the game scene, reloaded for every retry and next level.
-inline constexpr const char* kGameScene = "[Scenes]/Game";
-
 /// The folder of the shipped assets (assets/ of the source tree or next to the executable).
 std::filesystem::path AssetsDir();
 
-/// Makes a world with the game's scenes and resources registered and the first scene
+/// Makes a world with the game's scenes and resources registered and options.firstScene
 /// requested, ready to Step(). The same world runs headless and in a window.
 std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options);
 

@@ -8,6 +8,10 @@
 
 #include "bootstrap/game_app.h"
 #include "bootstrap/game_palette.h"
+#include "bootstrap/hard_level_banner_layout.h"
+#include "bootstrap/reward_pools_layout.h"
+#include "bootstrap/settings_menu_layout.h"
+#include "bootstrap/sound_table_layout.h"
 #include "bootstrap/ui_builder.h"
 #include "feedback/audio_manager.h"
 #include "frame/level_lifecycle.h"
@@ -81,6 +85,7 @@ void BuildAppManagers(World& world, const GameOptions& options) {
   game.levelCount = kLevelCount;
   game.levelLoopFrom = kLevelLoopFrom;
   game.developerKeys = options.developerKeys;
+  AddSoundTable(managers);
   managers.AddComponent<DelayManager>();
 }
 
@@ -376,6 +381,9 @@ void BuildInterface(World& world, UIManager& manager, LevelManager& levelManager
   manager.gamePanel = &BuildGamePanel(world, canvasObject, levelManager);
   manager.endPanel = &BuildEndPanel(world, canvasObject);
   manager.tutorialPanel = &BuildTutorialPanel(world, canvasObject);
+  BuildSettingsMenu(world, manager.gamePanel->Object());
+  BuildHardLevelBanner(world, manager.gamePanel->Object());
+  BuildRewardPools(world, canvasObject, *manager.gamePanel, *manager.endPanel);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ CommandLineRead Fail(std::string message) { return {std::nullopt, std::move(mess
 
 std::string Usage() {
   return "usage: tapwright [--headless | --screenshot FILE [--after S] [--script FILE] [--size WxH] | --fullscreen] [--frames N]\n"
-         "                 [--store PATH] [--levels DIR] [--seed N] [--no-dev-keys]\n"
+         "                 [--store PATH] [--levels DIR] [--seed N] [--no-dev-keys] [--sdk-demo]\n"
          "  (no mode)      play in a window (540x960, F11 toggles fullscreen); without a display, runs headless\n"
          "  --headless     run without a window; read one JSON command per line on stdin\n"
          "  --screenshot FILE  play, render one frame offscreen and write it to FILE as a PNG\n"
@@ -53,7 +53,8 @@ std::string Usage() {
          "  --store PATH   the progress store file (\":memory:\" for none)\n"
          "  --levels DIR   a folder of level-N.json files instead of the shipped levels\n"
          "  --seed N       seed of the game's random source (default 1)\n"
-         "  --no-dev-keys  switch off the developer keys H (win) and M (+1000 coins)\n";
+         "  --no-dev-keys  switch off the developer keys H (win) and M (+1000 coins)\n"
+         "  --sdk-demo     open the publisher SDK's demo screen instead of the game\n";
 }
 
 CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
@@ -97,6 +98,8 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
       auto size = ParseSize(*text);
       if (!size) return Fail("--size: \"" + *text + "\" is not WIDTHxHEIGHT with each from 16 to 4096");
       line.screenshot.size = *size;
+    } else if (arg == "--sdk-demo") {
+      line.options.firstScene = kSdkDemoScene;
     } else if (arg == "--no-dev-keys") {
       line.options.developerKeys = false;
     } else if (arg == "--store") {

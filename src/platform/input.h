@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -41,6 +42,11 @@ class Input {
   bool PointerDown() const { return pointerDown_; }
   void SetPointerDown(bool down) { pointerDown_ = down; }
 
+  /// Presses of the player so far: every tap the world has delivered (on a collider or at a
+  /// screen point, whatever took it) and every press a window hands straight to the UI.
+  std::uint64_t PressCount() const { return pressCount_; }
+  void CountPress() { ++pressCount_; }
+
   /// A key press from a backend or the driver; it shows in the next frame.
   void QueueKeyDown(Key key);
   /// Queued presses become this frame's key-downs; last frame's are cleared.
@@ -54,6 +60,7 @@ class Input {
   bool keyboardPresent_ = false;
   glm::vec2 pointerPosition_{0.0f, 0.0f};
   bool pointerDown_ = false;
+  std::uint64_t pressCount_ = 0;
 };
 
 }  // namespace platform

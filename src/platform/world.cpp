@@ -337,6 +337,7 @@ void World::RunTapPhase() {
   const std::vector<Impl::QueuedTap> taps = std::move(impl_->taps);
   impl_->taps.clear();
   for (const Impl::QueuedTap& tap : taps) {
+    input_.CountPress();
     if (const auto* target = std::get_if<Ref<SceneObject>>(&tap)) {
       if (SceneObject* object = target->Get()) DeliverTap(*object);
       continue;

@@ -84,7 +84,8 @@ TEST(GameSceneTest, EveryControlHasItsDocumentedNameAndLiesOnTheScreen) {
   }
   const std::multiset<std::string> documented = {"restart",         "continue",        "continue",
                                                  "addslot",         "automerger",      "market_buy_slot",
-                                                 "market_buy_auto", "market_close",    "unlock_close"};
+                                                 "market_buy_auto", "market_close",    "unlock_close",
+                                                 "settings",        "sound",           "vibration"};
   EXPECT_EQ(names, documented);
 }
 

@@ -1,0 +1,84 @@
+#include "bootstrap/settings_menu_layout.h"
+
+#include <string>
+#include <utility>
+
+#include "bootstrap/panel_layering.h"
+#include "bootstrap/ui_builder.h"
+#include "platform/ui_canvas.h"
+#include "ui/settings_panel.h"
+
+namespace tapwright {
+
+namespace {
+
+using platform::SceneObject;
+using platform::World;
+
+// The gear sits at the left end of the second row of the heads-up display; open, the toggles
+// stand in a row to its right.
+constexpr glm::vec2 kGearCenter{100.0f, 1670.0f};
+constexpr glm::vec2 kButtonSize{130.0f, 130.0f};
+constexpr glm::vec2 kIconSize{84.0f, 84.0f};
+constexpr glm::vec2 kSoundOpenPosition{150.0f, 0.0f};
+constexpr glm::vec2 kVibrationOpenPosition{290.0f, 0.0f};
+constexpr platform::Color kGearFace{0.36f, 0.40f, 0.47f, 1.0f};
+constexpr platform::Color kToggleFace{0.23f, 0.48f, 0.86f, 1.0f};
+constexpr platform::Color kIconColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+/// A round button of the menu, placed relative to the menu's centre, with an icon on its face.
+struct MenuButton {
+  platform::RectTransform* rect;
+  platform::Image* icon;
+};
+
+MenuButton MakeMenuButton(World& world, std::string name, SceneObject& menu, glm::vec2 position,
+                          platform::Color face, const std::shared_ptr<const platform::Sprite>& sprite,
+                          std::function<void()> onClick) {
+  platform::Button& button = ui_builder::PressButton(world, std::move(name), menu, {kButtonSize * 0.5f, kButtonSize},
+                                                     "ui/round-button", face, "", 30.0f, std::move(onClick));
+  auto* rect = button.Object().GetComponent<platform::RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+  rect->SetAnchoredPosition(position);
+  platform::Image& icon =
+      ui_builder::Picture(world, "icon", button.Object(), {kButtonSize * 0.5f, kIconSize}, "", kIconColor);
+  icon.sprite = sprite;
+  return {rect, &icon};
+}
+
+SettingsSprite SpritesOf(World& world, const char* on, const char* off) {
+  return {world.GetResources().LoadSprite(on), world.GetResources().LoadSprite(off)};
+}
+
+}  // namespace
+
+SettingsPanel& BuildSettingsMenu(World& world, SceneObject& gamePanel) {
+  SceneObject& menu = ui_builder::Element(world, "settingsMenu", gamePanel, {kGearCenter, kButtonSize});
+  PlaceBeneathWindows(menu, gamePanel);
+  auto& panel = menu.AddComponent<SettingsPanel>();
+  const platform::Ref<SettingsPanel> self(panel);
+  auto bind = [self](void (SettingsPanel::*operation)()) {
+    return [self, operation] {
+      if (self) (self.Get()->*operation)();
+    };
+  };
+  panel.soundSprites = SpritesOf(world, "icons/sound-on", "icons/sound-off");
+  panel.vibrationSprites = SpritesOf(world, "icons/vibration-on", "icons/vibration-off");
+  // The toggles come first so that the gear, drawn after them, hides them while they are in.
+  const MenuButton sound = MakeMenuButton(world, "sound", menu, kSoundOpenPosition, kToggleFace, panel.soundSprites.on,
+                                          bind(&SettingsPanel::OnPressSoundButton));
+  const MenuButton vibration = MakeMenuButton(world, "vibration", menu, kVibrationOpenPosition, kToggleFace,
+                                              panel.vibrationSprites.on, bind(&SettingsPanel::OnPressVibrationButton));
+  const MenuButton gear = MakeMenuButton(world, "settings", menu, {0.0f, 0.0f}, kGearFace,
+                                         world.GetResources().LoadSprite("icons/settings"),
+                                         bind(&SettingsPanel::OnPressSettingsButton));
+  panel.settingsIcon = gear.icon->Object().GetComponent<platform::RectTransform>();
+  panel.settingsButton = gear.rect;
+  panel.soundButton = sound.rect;
+  panel.vibrationButton = vibration.rect;
+  panel.soundImg = sound.icon;
+  panel.vibrationImg = vibration.icon;
+  return panel;
+}
+
+}  // namespace tapwright

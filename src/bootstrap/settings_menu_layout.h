@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace tapwright {
+
+class SettingsPanel;
+
+/// Builds the fold-out settings menu on the game panel, beneath its windows: the gear button
+/// "settings" and, hidden behind it until the menu opens, the toggles "sound" and "vibration".
+SettingsPanel& BuildSettingsMenu(platform::World& world, platform::SceneObject& gamePanel);
+
+}  // namespace tapwright
