@@ -382,7 +382,8 @@ void CheckRaysClearOfEdges(const LevelData& level) {
     for (const level_geometry::RayColumn& column : level_geometry::RayColumns(level, static_cast<int>(i))) {
       const glm::vec2 floor{column.origin.x, column.origin.z};
       for (std::size_t j = 0; j < level.pins.size(); ++j) {
-        if (level.pins[j].layer >= level.pins[i].layer) continue;
+        const float below = column.origin.y - (level_layout::LayerY(level.pins[j].layer) + hammer_shape::kThickness / 2.0f);
+        if (below < 0.0f || below > hammer_shape::kRayDistance) continue;  // out of the ray's reach
         const float outside = level_geometry::HammerFootprint(level.pins[j]).Outside(floor);
         if (std::abs(outside) < level_geometry::kEdgeTolerance)
           Fail(PinPath(i), "a look-ahead ray of this hammer runs along the edge of " + PinPath(j) +
@@ -488,20 +489,16 @@ constexpr float kDeliveredScale = 0.3f;                   // a delivered hammer'
 constexpr glm::vec3 kDeliveredAngles{0.0f, 90.0f, 0.0f};  // head toward -z
 constexpr float kHeadX = hammer_shape::kLength / 2.0f - 0.35f;  // head centre along the hammer
 constexpr float kNailZ = -kHeadX * kDeliveredScale;
-constexpr float kNailHeadY = 0.6f;  // struck down to 0.35 (just under the rim) by the flights
+constexpr float kNailHeadY = 0.6f;  // struck down to hammer_pose::kNailDownY, just under the rim
 constexpr float kNailLength = 0.45f;
 constexpr float kDeliveredY = kNailHeadY + hammer_shape::kThickness * kDeliveredScale / 2.0f + 0.02f;
-// Where a flight leaves a hammer in its slot point (the slot point's frame).
-constexpr glm::vec3 kLandedPosition{8.0f, -0.15f, 3.75f};
-constexpr glm::vec3 kLandedAngles{155.0f, 230.0f, -70.0f};
-constexpr float kLandedScale = 2.5f;
 
-// Waiting bar: seven slots 1.5 apart, the first five centred. A parked hammer lies at
-// (0, -0.6, -0.3) under its slot, flat, head toward +z: its pad and the plank lie under it.
+// Waiting bar: seven slots 1.5 apart, the first five centred. A parked hammer lies under its
+// slot (hammer_pose::kWaitingPosition), flat, head toward +z: its pad and the plank lie under it.
 constexpr int kWaitingSlots = 7;
 constexpr float kWaitingSpacing = 1.5f;
 constexpr float kWaitingAreaY = 1.5f;
-constexpr glm::vec3 kPadPlace{0.0f, -0.9f, -0.3f};
+constexpr glm::vec3 kPadPlace{0.0f, hammer_pose::kWaitingPosition.y - 0.3f, hammer_pose::kWaitingPosition.z};
 constexpr glm::vec3 kPadScale{1.0f, 1.0f, 2.1f};
 constexpr float kPlankY = -1.0f;
 constexpr float kPlankDepth = 2.4f;
@@ -553,14 +550,15 @@ platform::ParticleEffect& AddEffect(SceneObject& object, std::string effect, flo
 
 // A slot point placed so that a hammer left at the flight's landing pose lies over its nail.
 void PlaceSlotPoint(SceneObject& slot, float x) {
-  const float scale = kDeliveredScale / kLandedScale;
-  const glm::quat rotation = platform::QuatFromEuler(kDeliveredAngles) * glm::inverse(platform::QuatFromEuler(kLandedAngles));
+  const float scale = kDeliveredScale / hammer_pose::kBoxScale;
+  const glm::quat rotation =
+      platform::QuatFromEuler(kDeliveredAngles) * glm::inverse(platform::QuatFromEuler(hammer_pose::kBoxAngles));
   slot.SetLocalScale(glm::vec3(scale));
   slot.SetLocalRotation(rotation);
-  slot.SetLocalPosition(glm::vec3(x, kDeliveredY, 0.0f) - rotation * (scale * kLandedPosition));
+  slot.SetLocalPosition(glm::vec3(x, kDeliveredY, 0.0f) - rotation * (scale * hammer_pose::kBoxPosition));
 }
 
-// A nail whose origin is its head: the flights drive it down by moving that to y 0.35.
+// A nail whose origin is its head: the flights drive it down by moving that to kNailDownY.
 void AddNail(World& world, SceneObject& box, std::size_t index) {
   SceneObject& nail = Part(world, box, "nail-" + std::to_string(index), {kSlotX[index], kNailHeadY, kNailZ});
   AddLook(Part(world, nail, "nail-look", {0.0f, -kNailLength, 0.0f}, glm::vec3(kNailLength)), "nail", {{0.55f, 0.55f, 0.6f, 1.0f}});

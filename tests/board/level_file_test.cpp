@@ -277,9 +277,9 @@ TEST_F(LevelTemplate, ADeliveredHammerLiesFlatOverItsNail) {
   const platform::SceneObject& box = *board_->boxes->GetChild(0);
   for (int slot = 0; slot < 3; ++slot) {
     platform::SceneObject& hammer = world_.CreateObject("hammer", box.GetChild(slot));
-    hammer.SetLocalPosition({8.0f, -0.15f, 3.75f});
-    hammer.SetLocalEulerAngles({155.0f, 230.0f, -70.0f});
-    hammer.SetLocalScale(glm::vec3(2.5f));
+    hammer.SetLocalPosition(tapwright::hammer_pose::kBoxPosition);
+    hammer.SetLocalEulerAngles(tapwright::hammer_pose::kBoxAngles);
+    hammer.SetLocalScale(glm::vec3(tapwright::hammer_pose::kBoxScale));
     const glm::vec3 head = box.InverseTransformPoint(hammer.TransformPoint({kHeadCentre, 0.0f, 0.0f}));
     const glm::vec3 nail = box.GetChild(slot + 3)->LocalPosition();
     EXPECT_NEAR(head.x, nail.x, 1e-3f);
