@@ -8,16 +8,22 @@
 #include "board/level_container.h"
 #include "board/pipe.h"
 #include "board/waiting_pin.h"
+#include "feedback/sound_manager.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
+#include "frame/timing_services.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/pin.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/render.h"
+#include "rewards/coin_flyers.h"
+#include "rewards/object_pool.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
+#include "ui/settings_panel.h"
+#include "ui/tutorials.h"
 #include "ui/ui_manager.h"
 
 namespace tapwright {
@@ -262,6 +268,105 @@ json FeedbackState(platform::World& world) {
           {"sounds", sounds}};
 }
 
+/// The first live component of this type, depth first over the roots, hidden ones included.
+template <class T>
+T* FindComponent(platform::World& world) {
+  for (SceneObject* root : world.Roots())
+    if (T* found = root->GetComponentInChildren<T>(true)) return found;
+  return nullptr;
+}
+
+json SpriteName(const platform::Ref<platform::Image>& image) {
+  return image && image->sprite ? json(image->sprite->name) : json(nullptr);
+}
+
+json SettingsState(platform::World& world) {
+  const SettingsPanel* menu = FindComponent<SettingsPanel>(world);
+  if (menu == nullptr) return nullptr;
+  auto toggle = [](const platform::Ref<platform::RectTransform>& button, const platform::Ref<platform::Image>& icon) {
+    if (!button) return json(nullptr);
+    const glm::vec2 at = button->AnchoredPosition();
+    return json{{"scale", button->Object().LocalScale().x},
+                {"anchoredPosition", json::array({at.x, at.y})},
+                {"icon", SpriteName(icon)},
+                {"iconAlpha", icon ? json(icon->color.a) : json(nullptr)}};
+  };
+  const DataManager* data = DataManager::instance.Get();
+  return {{"isOpen", menu->isOpen},
+          {"sound", data != nullptr ? json(data->sound) : json(nullptr)},
+          {"vibration", data != nullptr ? json(data->vibration) : json(nullptr)},
+          {"gearAngle", menu->settingsIcon ? json(menu->settingsIcon->Object().LocalEulerAngles().z) : json(nullptr)},
+          {"soundButton", toggle(menu->soundButton, menu->soundImg)},
+          {"vibrationButton", toggle(menu->vibrationButton, menu->vibrationImg)}};
+}
+
+json TutorialState(platform::World& world) {
+  json tutorial = json::object();
+  const TutorialPanel* panel = UIManager::instance ? UIManager::instance->tutorialPanel.Get() : nullptr;
+  if (panel != nullptr) {
+    tutorial["instruction"] = TextOf(panel->instruction);
+    tutorial["handScale"] = panel->hand ? json(panel->hand->Object().LocalScale().x) : json(nullptr);
+  }
+  const TutorialSample* sample = FindComponent<TutorialSample>(world);
+  tutorial["sample"] = sample != nullptr ? json{{"killed", sample->killed}, {"count", sample->GetCount()}} : json(nullptr);
+  return tutorial;
+}
+
+json HardLevelState(platform::World& world) {
+  const HardLevel* banner = FindComponent<HardLevel>(world);
+  if (banner == nullptr) return nullptr;
+  json out = {{"active", banner->Object().ActiveInHierarchy()}, {"scale", banner->Object().LocalScale().x}};
+  if (banner->img) {
+    const glm::vec2 at = banner->img->AnchoredPosition();
+    out["imgAnchoredPosition"] = json::array({at.x, at.y});
+    out["imgAngle"] = banner->img->Object().LocalEulerAngles().z;
+  }
+  return out;
+}
+
+json SoundTableState() {
+  json sounds = json::array();
+  if (const SoundManager* table = SoundManager::instance.Get())
+    for (const Sound& entry : table->sounds)
+      sounds.push_back({{"name", entry.name},
+                        {"volume", entry.volume},
+                        {"sourceVolume", entry.source ? json(entry.source->Volume()) : json(nullptr)},
+                        {"playing", entry.source && entry.source->IsPlaying()}});
+  return sounds;
+}
+
+json PoolState(const platform::Ref<ObjectPool>& pool) {
+  if (!pool) return nullptr;
+  return {{"idle", pool->stack ? pool->stack->size() : 0u}, {"initPoolSize", pool->initPoolSize}};
+}
+
+/// Flyers of this kind on screen now (taken from their pool and not yet back).
+template <class Flyer>
+int FlyersInFlight(platform::World& world) {
+  int flying = 0;
+  for (SceneObject* object : world.Objects())
+    if (object->ActiveInHierarchy() && !object->IsBeingDestroyed() && object->GetComponent<Flyer>() != nullptr) ++flying;
+  return flying;
+}
+
+json RewardsState(platform::World& world) {
+  const CoinManager* coins = CoinManager::Instance.Get();
+  const WoodManager* wood = WoodManager::Instance.Get();
+  return {{"coinPool", coins != nullptr ? PoolState(coins->objectPool) : json(nullptr)},
+          {"woodPool", wood != nullptr ? PoolState(wood->objectPool) : json(nullptr)},
+          {"coinsInFlight", FlyersInFlight<Coin>(world)},
+          {"woodInFlight", FlyersInFlight<Wood>(world)}};
+}
+
+json DelayState() {
+  const DelayManager* delays = DelayManager::instance.Get();
+  if (delays == nullptr) return nullptr;
+  return {{"durationPending", static_cast<bool>(delays->onCompleteWithDuration)},
+          {"duration", delays->duration},
+          {"frameCountPending", static_cast<bool>(delays->onCompleteWithFrameCount)},
+          {"frameCount", delays->frameCount}};
+}
+
 }  // namespace
 
 std::vector<Pin*> LevelPins() {
@@ -290,6 +395,12 @@ json DumpState(platform::World& world) {
     state["board"] = nullptr;
   }
   state["ui"] = UiState();
+  state["ui"]["settings"] = SettingsState(world);
+  state["ui"]["tutorial"] = TutorialState(world);
+  state["ui"]["hardLevel"] = HardLevelState(world);
+  state["soundTable"] = SoundTableState();
+  state["rewards"] = RewardsState(world);
+  state["delayManager"] = DelayState();
   const json feedback = FeedbackState(world);
   for (const auto& [key, value] : feedback.items()) state[key] = value;
   return state;
