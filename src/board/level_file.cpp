@@ -26,7 +26,6 @@
 #include "obstacles/grass_control.h"
 #include "obstacles/ice_control.h"
 #include "obstacles/piggy_control.h"
-#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene_object.h"
@@ -154,7 +153,6 @@ class ObjectReader {
   }
 
   std::string PathOf(std::string_view key) const { return Key(path_, key); }
-  const std::string& Path() const { return path_; }
 
   const json* Find(std::string_view key) const {
     const auto it = value_.find(key);
@@ -262,19 +260,23 @@ PinData ReadPin(const json& value, const std::string& path) {
   return data;
 }
 
+// Whether it names a pin is checked with the whole level.
+int ReadPinIndex(const json& value, const std::string& path) {
+  const std::string expected = "must be a pin index (a whole number from 0)";
+  if (!value.is_number()) Fail(path, expected + ", not " + KindOf(value));
+  const double index = value.get<double>();
+  if (index != std::floor(index) || index < 0) Fail(path, expected + ", not " + Number(index));
+  constexpr double kBeyondAnyLevel = 1.0e9;
+  return static_cast<int>(std::min(index, kBeyondAnyLevel));
+}
+
 GrassData ReadGrass(const json& value, const std::string& path) {
   const ObjectReader grass(value, path, "a grass patch", {"x", "z", "pins", "pieces", "radius"});
   GrassData data;
   data.x = grass.Coordinate("x", std::nullopt);
   data.z = grass.Coordinate("z", std::nullopt);
   const json& pins = grass.List("pins", true);
-  for (std::size_t i = 0; i < pins.size(); ++i) {
-    const std::string at = Element(grass.PathOf("pins"), i);
-    const json& index = pins[i];
-    if (!index.is_number() || index.get<double>() != std::floor(index.get<double>()) || index.get<double>() < 0)
-      Fail(at, "must be a pin index (a whole number from 0), not " + (index.is_number() ? Number(index.get<double>()) : KindOf(index)));
-    data.pins.push_back(static_cast<int>(std::min(index.get<double>(), 1.0e9)));
-  }
+  for (std::size_t i = 0; i < pins.size(); ++i) data.pins.push_back(ReadPinIndex(pins[i], Element(grass.PathOf("pins"), i)));
   data.pieces = grass.Whole("pieces", 5, 1, 12);
   data.radius = grass.Real("radius", 1.0f, 0.2f, 3.0f);
   return data;

@@ -41,7 +41,6 @@ class LevelRules {
   /// The open box's palette colour, or -1 once every box is full.
   int OpenColour(const State& state) const;
   int ColourOf(int pin) const { return colours_[static_cast<std::size_t>(pin)]; }
-  int PinCount() const { return static_cast<int>(colours_.size()); }
   /// Per pin: its group lies on the board and a hammer's ray meets it first (Empty places too).
   std::vector<bool> Covered(const State& state) const;
 

@@ -51,7 +51,9 @@ class ShippedLevelInGame : public testing::TestWithParam<int> {
 };
 
 TEST_P(ShippedLevelInGame, IsWonByItsStoredTapsAsTheRulesForesee) {
-  testsupport::GameWorld game({.store = {{"level", GetParam()}}});
+  testsupport::GameSetup setup;
+  setup.store = {{"level", GetParam()}};
+  testsupport::GameWorld game(setup);
   game.Boot();
   ASSERT_NE(game.Board(), nullptr);
   // Level 5 opens the unlock window first; the board is locked until it closes.
