@@ -101,6 +101,12 @@ struct Vibration {
 };
 
 /// One at a time: the managers' static instances belong to the live world.
+/// Colours equal but for the rounding of a tween's last step.
+inline bool SameColor(const platform::Color& a, const platform::Color& b) {
+  const float e = 1e-5f;
+  return std::abs(a.r - b.r) < e && std::abs(a.g - b.g) < e && std::abs(a.b - b.b) < e && std::abs(a.a - b.a) < e;
+}
+
 class BoardWorld {
  public:
   explicit BoardWorld(LevelSpec spec, Vibration vibration = Vibration(true)) : spec_(std::move(spec)) {
