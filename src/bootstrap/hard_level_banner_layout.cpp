@@ -12,13 +12,15 @@ namespace {
 using platform::SceneObject;
 using platform::World;
 
-// Under the counters, above the board; the picture hangs from the top edge of the banner.
-constexpr glm::vec2 kBannerCenter{540.0f, 1470.0f};
-constexpr glm::vec2 kBannerSize{760.0f, 240.0f};
-constexpr glm::vec2 kRibbonSize{640.0f, 150.0f};
+// The bottom-right corner, beside the boosters: the banner stays for the whole level, so it
+// must cover neither the board, nor the boxes, nor the waiting row. The picture hangs from the
+// top edge of the banner.
+constexpr glm::vec2 kBannerCenter{1000.0f, 120.0f};
+constexpr glm::vec2 kBannerSize{200.0f, 280.0f};
+constexpr glm::vec2 kBadgeSize{200.0f, 180.0f};
 /// Where the picture waits before it slides down to HardLevel::kImagePosition.
-constexpr glm::vec2 kRibbonStartPosition{-40.0f, 60.0f};
-constexpr platform::Color kRibbon{0.87f, 0.27f, 0.20f, 1.0f};
+constexpr glm::vec2 kBadgeStartPosition{-40.0f, 60.0f};
+constexpr platform::Color kBadge{0.87f, 0.27f, 0.20f, 1.0f};
 constexpr platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
@@ -31,16 +33,16 @@ HardLevel& BuildHardLevelBanner(World& world, SceneObject& gamePanel) {
   auto& banner = bannerObject.AddComponent<HardLevel>();
   bannerObject.SetLocalScale(glm::vec3(0.0f));
 
-  platform::Image& ribbon = ui_builder::Picture(world, "img", bannerObject, {kRibbonSize * 0.5f, kRibbonSize},
-                                                "ui/ribbon", kRibbon);
-  auto* ribbonRect = ribbon.Object().GetComponent<platform::RectTransform>();
-  ribbonRect->anchorMin = ribbonRect->anchorMax = {0.5f, 1.0f};
-  ribbonRect->SetAnchoredPosition(kRibbonStartPosition);
-  banner.img = ribbonRect;
-  ui_builder::Picture(world, "icon", ribbon.Object(), {{90.0f, kRibbonSize.y * 0.55f}, {90.0f, 90.0f}}, "icons/fire",
+  platform::Image& badge = ui_builder::Picture(world, "img", bannerObject, {kBadgeSize * 0.5f, kBadgeSize},
+                                               "ui/rounded", kBadge);
+  auto* badgeRect = badge.Object().GetComponent<platform::RectTransform>();
+  badgeRect->anchorMin = badgeRect->anchorMax = {0.5f, 1.0f};
+  badgeRect->SetAnchoredPosition(kBadgeStartPosition);
+  banner.img = badgeRect;
+  ui_builder::Picture(world, "icon", badge.Object(), {{kBadgeSize.x * 0.5f, 120.0f}, {84.0f, 84.0f}}, "icons/fire",
                       kWhite);
-  ui_builder::Label(world, "caption", ribbon.Object(), {{kRibbonSize.x * 0.55f, kRibbonSize.y * 0.55f}, {440.0f, 100.0f}},
-                    "HARD LEVEL", 64.0f, kWhite, true);
+  ui_builder::Label(world, "caption", badge.Object(), {{kBadgeSize.x * 0.5f, 45.0f}, {180.0f, 60.0f}}, "HARD", 52.0f,
+                    kWhite, true);
   bannerObject.SetActive(false);
 
   holder.AddComponent<HardLevelSwitch>().banner = &banner;

@@ -15,13 +15,13 @@ namespace {
 using platform::SceneObject;
 using platform::World;
 
-// The gear sits at the left end of the second row of the heads-up display; open, the toggles
-// stand in a row to its right.
-constexpr glm::vec2 kGearCenter{100.0f, 1670.0f};
+// The gear sits in the bottom-left corner, beside the boosters and clear of the board and its
+// row of boxes; open, the toggles stand in a column above it.
+constexpr glm::vec2 kGearCenter{100.0f, 170.0f};
 constexpr glm::vec2 kButtonSize{130.0f, 130.0f};
 constexpr glm::vec2 kIconSize{84.0f, 84.0f};
-constexpr glm::vec2 kSoundOpenPosition{150.0f, 0.0f};
-constexpr glm::vec2 kVibrationOpenPosition{290.0f, 0.0f};
+constexpr glm::vec2 kSoundOpenPosition{0.0f, 140.0f};
+constexpr glm::vec2 kVibrationOpenPosition{0.0f, 260.0f};
 constexpr platform::Color kGearFace{0.36f, 0.40f, 0.47f, 1.0f};
 constexpr platform::Color kToggleFace{0.23f, 0.48f, 0.86f, 1.0f};
 constexpr platform::Color kIconColor{1.0f, 1.0f, 1.0f, 1.0f};
