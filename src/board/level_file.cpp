@@ -616,6 +616,8 @@ SceneObject& BuildBoxRow(World& world, SceneObject& root, const LevelData& level
   SceneObject& row = Part(world, root, "boxes", {0.0f, 0.0f, level_layout::kBoxRowZ * level.cameraSize - openBox.z}, glm::vec3(scale));
   row.SetLocalEulerAngles(lean);
   for (std::size_t i = 0; i < level.boxes.size(); ++i) BuildBox(world, row, level.boxes[i], static_cast<int>(i));
+  // The row stands high above the floor: its shadows would fall far from it, onto the board.
+  for (platform::MeshRenderer* look : row.GetComponentsInChildren<platform::MeshRenderer>(true)) look->castShadows = false;
   return row;
 }
 
