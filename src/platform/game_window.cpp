@@ -186,14 +186,14 @@ bool GameWindow::Frame(World& world, GlRenderer& renderer) {
                                     : 1.0 / world.Clock().FramesPerSecond();
   lastFrame_ = now;
   world.StepBy(std::min(elapsed, kLongestStep));
+  Present(world, renderer);
+  return !glfwWindowShouldClose(window_);
+}
+
+void GameWindow::Present(World& world, GlRenderer& renderer) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   renderer.Render(world, FramebufferSize());
   glfwSwapBuffers(window_);
-  if (firstPresent_) {
-    firstPresent_();
-    firstPresent_ = nullptr;
-  }
-  return !glfwWindowShouldClose(window_);
 }
 
 void GameWindow::Run(World& world, GlRenderer& renderer, long long frames) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +45,8 @@ class GameWindow {
   /// measured since the previous frame (at most 0.1 s, so a stall does not skip the game
   /// ahead), draws it and presents it. False once the window was asked to close.
   bool Frame(World& world, GlRenderer& renderer);
+  /// Draws the world as it is now and presents it (no input, no step).
+  void Present(World& world, GlRenderer& renderer);
   /// Frames until the window closes (or `frames` of them, when above 0), paced to the
   /// world's target frame rate (60 without one).
   void Run(World& world, GlRenderer& renderer, long long frames = 0);
@@ -54,8 +55,6 @@ class GameWindow {
   glm::ivec2 FramebufferSize() const;
   void SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
-  /// Called once the first frame has been presented (for start-up timing).
-  void OnFirstPresent(std::function<void()> callback) { firstPresent_ = std::move(callback); }
 
  private:
   struct PointerEvent {
@@ -74,7 +73,6 @@ class GameWindow {
   std::vector<int> keys_;
   bool pointerOnInterface_ = false;  // the press in progress went to the interface
   std::optional<std::chrono::steady_clock::time_point> lastFrame_;
-  std::function<void()> firstPresent_;
 };
 
 }  // namespace platform

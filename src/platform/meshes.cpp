@@ -254,8 +254,8 @@ MeshData HammerBody() {
   // Handle, chamfered so that its top catches the light.
   b.Box({-1.28f, -0.15f, -0.19f}, {0.75f, 0.15f, 0.19f}, 0, 0.07f);
   // Grip bands and the end cap in the shade colour, a little wider than the handle.
-  for (float x : {-0.98f, -0.74f, -0.5f}) b.Box({x, -0.17f, -0.21f}, {x + 0.12f, 0.17f, 0.21f}, 1, 0.05f);
-  b.Box({-1.4f, -0.17f, -0.21f}, {-1.22f, 0.17f, 0.21f}, 1, 0.07f);
+  for (float x : {-0.98f, -0.74f, -0.5f}) b.Box({x, -0.17f, -0.21f}, {x + 0.12f, 0.17f, 0.21f}, 1);
+  b.Box({-1.4f, -0.17f, -0.21f}, {-1.22f, 0.17f, 0.21f}, 1, 0.05f);
   return b.Build();
 }
 
@@ -274,15 +274,15 @@ MeshData Trail() {
 
 MeshData Pin() {
   MeshBuilder b;
-  b.Frustum(1, glm::vec3(0.0f), 0.0f, 0.5f, 0.15f, 0.15f, 12, 0, 0, true);
-  b.Frustum(1, glm::vec3(0.0f), 0.5f, 0.6f, 0.15f, 0.09f, 12, 0, 0, true);
+  b.Frustum(1, glm::vec3(0.0f), 0.0f, 0.5f, 0.15f, 0.15f, 8, 0, -1, true);
+  b.Frustum(1, glm::vec3(0.0f), 0.5f, 0.6f, 0.15f, 0.09f, 8, 0, 0, true);
   return b.Build();
 }
 
 MeshData Screw() {
   MeshBuilder b;
-  b.Frustum(1, glm::vec3(0.0f), 0.0f, 0.1f, 0.25f, 0.25f, 16, 0, -1, true);
-  b.Frustum(1, glm::vec3(0.0f), 0.1f, 0.14f, 0.25f, 0.19f, 16, 0, 0, true);
+  b.Frustum(1, glm::vec3(0.0f), 0.0f, 0.1f, 0.25f, 0.25f, 12, 0, -1, true);
+  b.Frustum(1, glm::vec3(0.0f), 0.1f, 0.14f, 0.25f, 0.19f, 12, 0, 0, true);
   b.Box({-0.17f, 0.1f, -0.035f}, {0.17f, 0.145f, 0.035f}, 1);
   b.Box({-0.035f, 0.1f, -0.17f}, {0.035f, 0.145f, 0.17f}, 1);
   return b.Build();
@@ -291,28 +291,28 @@ MeshData Screw() {
 MeshData Box() {
   MeshBuilder b;
   const float wall = 0.07f, height = 0.4f;
-  b.Box({-0.5f, 0.0f, -0.5f}, {0.5f, 0.06f, 0.5f}, 1, 0.02f);
-  b.Box({-0.5f, 0.0f, -0.5f}, {-0.5f + wall, height, 0.5f}, 0, 0.025f);
-  b.Box({0.5f - wall, 0.0f, -0.5f}, {0.5f, height, 0.5f}, 0, 0.025f);
-  b.Box({-0.5f + wall, 0.0f, -0.5f}, {0.5f - wall, height, -0.5f + wall}, 0, 0.025f);
-  b.Box({-0.5f + wall, 0.0f, 0.5f - wall}, {0.5f - wall, height, 0.5f}, 0, 0.025f);
+  b.Box({-0.5f, 0.0f, -0.5f}, {0.5f, 0.06f, 0.5f}, 1);
+  b.Box({-0.5f, 0.0f, -0.5f}, {-0.5f + wall, height, 0.5f}, 0);
+  b.Box({0.5f - wall, 0.0f, -0.5f}, {0.5f, height, 0.5f}, 0);
+  b.Box({-0.5f + wall, 0.0f, -0.5f}, {0.5f - wall, height, -0.5f + wall}, 0);
+  b.Box({-0.5f + wall, 0.0f, 0.5f - wall}, {0.5f - wall, height, 0.5f}, 0);
   return b.Build();
 }
 
 MeshData Nail() {
   MeshBuilder b;
   b.Frustum(1, glm::vec3(0.0f), 0.0f, 0.1f, 0.0f, 0.04f, 8, 0, 0);
-  b.Frustum(1, glm::vec3(0.0f), 0.1f, 0.94f, 0.04f, 0.04f, 8, 0, -1, true);
-  b.Frustum(1, glm::vec3(0.0f), 0.94f, 1.0f, 0.13f, 0.13f, 12, 0, 0, true);
+  b.Frustum(1, glm::vec3(0.0f), 0.1f, 0.94f, 0.04f, 0.04f, 6, 0, -1, true);
+  b.Frustum(1, glm::vec3(0.0f), 0.94f, 1.0f, 0.13f, 0.13f, 10, 0, 0, true);
   return b.Build();
 }
 
 MeshData Slot() {
   MeshBuilder b;
-  b.Box({-0.5f, 0.0f, -0.5f}, {0.5f, 0.12f, -0.38f}, 0, 0.03f);
-  b.Box({-0.5f, 0.0f, 0.38f}, {0.5f, 0.12f, 0.5f}, 0, 0.03f);
-  b.Box({-0.5f, 0.0f, -0.38f}, {-0.38f, 0.12f, 0.38f}, 0, 0.03f);
-  b.Box({0.38f, 0.0f, -0.38f}, {0.5f, 0.12f, 0.38f}, 0, 0.03f);
+  b.Box({-0.5f, 0.0f, -0.5f}, {0.5f, 0.12f, -0.38f}, 0);
+  b.Box({-0.5f, 0.0f, 0.38f}, {0.5f, 0.12f, 0.5f}, 0);
+  b.Box({-0.5f, 0.0f, -0.38f}, {-0.38f, 0.12f, 0.38f}, 0);
+  b.Box({0.38f, 0.0f, -0.38f}, {0.5f, 0.12f, 0.38f}, 0);
   b.Box({-0.38f, 0.0f, -0.38f}, {0.38f, 0.06f, 0.38f}, 1);
   return b.Build();
 }

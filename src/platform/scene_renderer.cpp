@@ -486,13 +486,18 @@ void SceneRenderer::BindInstanceAttributes(std::size_t firstInstance, bool depth
 }
 
 void SceneRenderer::DrawShadowPass(const Frame& frame) {
+  std::vector<std::pair<const GpuMesh*, glm::mat4>> sorted(frame.casters.begin(), frame.casters.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Most frames of a puzzle are still: the map from the last frame serves as it is.
+  if (sorted == shadowCasters_ && frame.lightViewProjection == shadowLight_) return;
+  shadowCasters_ = std::move(sorted);
+  shadowLight_ = frame.lightViewProjection;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
-  if (!frame.casters.empty()) {
-    std::vector<std::pair<GpuMesh*, glm::mat4>> casters = frame.casters;
-    std::stable_sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto& casters = shadowCasters_;
+  if (!casters.empty()) {
     std::vector<Instance> instances;
     instances.reserve(casters.size());
     for (const auto& [mesh, model] : casters) instances.push_back(Instance{model, glm::vec4(0.0f), glm::vec4(0.0f)});
@@ -504,7 +509,7 @@ void SceneRenderer::DrawShadowPass(const Frame& frame) {
     for (std::size_t first = 0; first < casters.size();) {
       std::size_t last = first;
       while (last < casters.size() && casters[last].first == casters[first].first) ++last;
-      GpuMesh& mesh = *casters[first].first;
+      const GpuMesh& mesh = *casters[first].first;
       glBindVertexArray(mesh.vertexArray);
       BindInstanceAttributes(first, true);
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.data->indices.size()), GL_UNSIGNED_INT, nullptr,
@@ -630,8 +635,22 @@ void SceneRenderer::Render(World& world) {
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
   }
-  // Opaque ones grouped by mesh and slot, one instanced call each; transparent ones back to front.
-  std::stable_sort(frame.opaque.begin(), frame.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+  // Opaque ones grouped by mesh and slot, one instanced call each, the nearest groups first
+  // so that the floor behind them costs little; transparent ones back to front.
+  std::map<std::pair<const GpuMesh*, int>, std::pair<float, int>> groupDepth;  // depth sum, count
+  for (const DrawItem& item : frame.opaque) {
+    auto& [sum, count] = groupDepth[{item.mesh, item.slot}];
+    sum += item.depth;
+    ++count;
+  }
+  auto meanDepth = [&](const DrawItem& item) {
+    const auto& [sum, count] = groupDepth[{item.mesh, item.slot}];
+    return sum / static_cast<float>(count);
+  };
+  std::stable_sort(frame.opaque.begin(), frame.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+    if (a.mesh == b.mesh && a.slot == b.slot) return a.depth < b.depth;
+    const float da = meanDepth(a), db = meanDepth(b);
+    if (da != db) return da < db;
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.slot < b.slot;
   });
   std::stable_sort(frame.transparent.begin(), frame.transparent.end(),

@@ -75,6 +75,9 @@ class SceneRenderer {
   unsigned vignetteBuffer_ = 0;
   int vignetteVertexCount_ = 0;
   std::vector<Particle> particles_;
+  // What the shadow map holds: drawn again only when a caster or the light has moved.
+  std::vector<std::pair<const GpuMesh*, glm::mat4>> shadowCasters_;
+  glm::mat4 shadowLight_{0.0f};
   RenderStats stats_;
 };
 

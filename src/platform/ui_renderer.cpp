@@ -362,10 +362,19 @@ void UiRenderer::AddShape(const Affine& transform, glm::vec2 low, glm::vec2 high
 void UiRenderer::AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high, const GlyphAtlas::Glyph& glyph,
                           Color color, float bold, float outline) {
   if (color.a <= 0.002f) return;
+  // The field's margin is only needed as far as the outline and the edge's blur reach: the
+  // rest of it would cost blending for nothing.
+  const float reach = std::min((outline + bold) * 2.0f * GlyphAtlas::kSpread + 1.5f, static_cast<float>(GlyphAtlas::kSpread));
+  const glm::vec2 atlasPixels = (glyph.uvMax - glyph.uvMin) * static_cast<float>(GlyphAtlas::kAtlasSize);
+  const glm::vec2 trim = glm::vec2(static_cast<float>(GlyphAtlas::kSpread) - reach) / glm::max(atlasPixels, glm::vec2(1.0f));
+  const glm::vec2 size = high - low;
+  low += size * trim;
+  high -= size * trim;
+  const glm::vec2 uvInset = (glyph.uvMax - glyph.uvMin) * trim;
+  const glm::vec2 uvMin = glyph.uvMin + uvInset, uvMax = glyph.uvMax - uvInset;
   const std::array<glm::vec2, 4> corners = {low, {high.x, low.y}, high, {low.x, high.y}};
   // Canvas y runs up, atlas rows run down.
-  const std::array<glm::vec2, 4> uvs = {glm::vec2(glyph.uvMin.x, glyph.uvMax.y), glyph.uvMax,
-                                        glm::vec2(glyph.uvMax.x, glyph.uvMin.y), glyph.uvMin};
+  const std::array<glm::vec2, 4> uvs = {glm::vec2(uvMin.x, uvMax.y), uvMax, glm::vec2(uvMax.x, uvMin.y), uvMin};
   for (int i : {0, 1, 2, 0, 2, 3}) {
     const glm::vec2 screen = transform(corners[static_cast<std::size_t>(i)]);
     const glm::vec2 device(screen.x / screenSize_.x * 2.0f - 1.0f, 1.0f - screen.y / screenSize_.y * 2.0f);

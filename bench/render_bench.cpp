@@ -1,0 +1,227 @@
+// What a player feels of the renderer on a phone-class GPU, measured here on software GL
+// (Mesa's llvmpipe) at 720 x 1280: the frame of the largest shipped level against an empty
+// frame (targets: at most twice as long), the time from process start to the first
+// presented frame (target: 300 ms) and the resident memory of the running game (target:
+// under 120 MB).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <GLES3/gl3.h>
+#include <nlohmann/json.hpp>
+
+#include "bootstrap/game_app.h"
+#include "driver/headless_driver.h"
+#include "platform/game_window.h"
+#include "platform/gl_context.h"
+#include "platform/gl_renderer.h"
+#include "support/temp_dir.h"
+#include "support/xvfb.h"
+
+namespace {
+
+constexpr glm::ivec2 kFrameSize{720, 1280};
+
+/// The shipped level with the most pins, by its number.
+int LargestLevel() {
+  int best = 1;
+  std::size_t mostPins = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(tapwright::AssetsDir() / "levels")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("level-", 0) != 0 || entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
+    if (level.is_discarded() || !level.contains("pins")) continue;
+    if (level["pins"].size() > mostPins) {
+      mostPins = level["pins"].size();
+      best = std::stoi(name.substr(6));
+    }
+  }
+  return best;
+}
+
+/// The game at its largest level, 1.2 s in (built, coloured, rays cast), headless.
+std::unique_ptr<tapwright::HeadlessDriver> GameAtLargestLevel(const std::filesystem::path& store) {
+  tapwright::GameOptions options;
+  options.storePath = store.string();
+  auto driver = std::make_unique<tapwright::HeadlessDriver>(options);
+  driver->Handle(R"({"cmd":"store_set","key":"level","value":)" + std::to_string(LargestLevel()) + "}");
+  driver->Handle(R"({"cmd":"relaunch"})");
+  driver->Handle(R"({"cmd":"wait","seconds":1.2})");
+  return driver;
+}
+
+/// Offscreen: a frame is done when the GL has finished it.
+class Offscreen {
+ public:
+  Offscreen() {
+    platform::CapGlesVersionAtBaseline();
+    context_ = platform::OffscreenContext::Create(error_);
+    if (context_) target_ = std::make_unique<platform::OffscreenTarget>(kFrameSize.x, kFrameSize.y);
+  }
+  bool Ok(benchmark::State& state) const {
+    if (!context_) state.SkipWithError(("no OpenGL ES 3.0: " + error_).c_str());
+    return context_ != nullptr;
+  }
+  void Bind() { target_->Bind(); }
+
+ private:
+  std::string error_;
+  std::unique_ptr<platform::OffscreenContext> context_;
+  std::unique_ptr<platform::OffscreenTarget> target_;
+};
+
+void BM_EmptyFrameOffscreen(benchmark::State& state) {
+  Offscreen gl;
+  if (!gl.Ok(state)) return;
+  gl.Bind();
+  glViewport(0, 0, kFrameSize.x, kFrameSize.y);
+  for (auto _ : state) {
+    glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+  }
+}
+BENCHMARK(BM_EmptyFrameOffscreen)->Unit(benchmark::kMillisecond);
+
+void BM_LargestLevelFrameOffscreen(benchmark::State& state) {
+  Offscreen gl;
+  if (!gl.Ok(state)) return;
+  testsupport::TempDir dir;
+  auto driver = GameAtLargestLevel(dir.Path() / "progress.db");
+  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
+  gl.Bind();
+  for (auto _ : state) {
+    renderer.Render(driver->GetWorld(), kFrameSize);
+    glFinish();
+  }
+  state.counters["draw_calls"] = renderer.Stats().drawCalls;
+  state.counters["instances"] = renderer.Stats().instances;
+}
+BENCHMARK(BM_LargestLevelFrameOffscreen)->Unit(benchmark::kMillisecond);
+
+/// In a window on a virtual display: a frame is done when it is presented (swapped).
+class Windowed {
+ public:
+  Windowed() : display_("720x1280x24") {
+    if (!display_.Ok()) {
+      error_ = "Xvfb does not start";
+      return;
+    }
+    platform::CapGlesVersionAtBaseline();
+    platform::WindowOptions options;
+    options.size = kFrameSize;
+    window_ = platform::GameWindow::Open(options, error_);
+  }
+  ~Windowed() {
+    window_.reset();
+    platform::CloseWindowSystem();
+  }
+  bool Ok(benchmark::State& state) const {
+    if (!window_) state.SkipWithError(("no window: " + error_).c_str());
+    return window_ != nullptr;
+  }
+  platform::GameWindow& Window() { return *window_; }
+
+ private:
+  testsupport::XvfbDisplay display_;
+  std::string error_;
+  std::unique_ptr<platform::GameWindow> window_;
+};
+
+void BM_EmptyFrameWindowed(benchmark::State& state) {
+  Windowed windowed;
+  if (!windowed.Ok(state)) return;
+  platform::World empty;
+  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
+  for (auto _ : state) windowed.Window().Present(empty, renderer);
+}
+BENCHMARK(BM_EmptyFrameWindowed)->Unit(benchmark::kMillisecond);
+
+void BM_LargestLevelFrameWindowed(benchmark::State& state) {
+  Windowed windowed;
+  if (!windowed.Ok(state)) return;
+  testsupport::TempDir dir;
+  auto driver = GameAtLargestLevel(dir.Path() / "progress.db");
+  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
+  for (auto _ : state) windowed.Window().Present(driver->GetWorld(), renderer);
+}
+BENCHMARK(BM_LargestLevelFrameWindowed)->Unit(benchmark::kMillisecond);
+
+/// Runs the game binary in a window for `frames` frames on the current display; its wall
+/// time and peak resident memory.
+struct Run {
+  double seconds = 0.0;
+  double peakMegabytes = 0.0;
+  bool ok = false;
+};
+
+Run RunGame(const std::vector<std::string>& arguments) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    std::string executable = TAPWRIGHT_EXECUTABLE;
+    argv.push_back(executable.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    freopen("/dev/null", "w", stderr);
+    execv(executable.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// Process start to the first presented frame: the game binary opens its window, builds
+// level 1, presents one frame and exits (so this is an upper bound: it includes the exit).
+void BM_StartToFirstPresentedFrame(benchmark::State& state) {
+  testsupport::XvfbDisplay display("720x1280x24");
+  if (!display.Ok()) {
+    state.SkipWithError("Xvfb does not start");
+    return;
+  }
+  for (auto _ : state) {
+    const Run run = RunGame({"--frames", "1", "--store", ":memory:"});
+    if (!run.ok) {
+      state.SkipWithError("the game did not run");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+  }
+}
+BENCHMARK(BM_StartToFirstPresentedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Resident memory of the game playing its largest level for five seconds in a window.
+void BM_ResidentMemoryOfTheLargestLevel(benchmark::State& state) {
+  testsupport::XvfbDisplay display("720x1280x24");
+  testsupport::TempDir dir;
+  const std::filesystem::path store = dir.Path() / "progress.db";
+  GameAtLargestLevel(store).reset();
+  Run run;
+  for (auto _ : state) run = RunGame({"--frames", "300", "--store", store.string()});
+  if (!display.Ok() || !run.ok) {
+    state.SkipWithError("the game did not run in a window");
+    return;
+  }
+  state.counters["peak_rss_MB"] = run.peakMegabytes;
+}
+BENCHMARK(BM_ResidentMemoryOfTheLargestLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
