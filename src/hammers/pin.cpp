@@ -8,7 +8,6 @@
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "platform/log.h"
-#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/scene_object.h"
@@ -121,7 +120,6 @@ platform::Task Pin::CheckColors() {
         std::erase_if(board->AllHammers, [&entry](const ObjectRef& hammer) { return hammer == entry.obj; });
       }
       entry.obj->SetActive(false);
-      StopTargetingEmptyGroup();
     } else if (entry.hidden) {
       if (board != nullptr) board->hiddenHammer.push_back(entry.obj);
       hiddenIndex = 1;
@@ -129,16 +127,6 @@ platform::Task Pin::CheckColors() {
       hook->ColorChanger();
     }
   }
-}
-
-void Pin::StopTargetingEmptyGroup() {
-  platform::SceneObject* group = pin.Get();
-  if (group == nullptr) return;
-  for (int i = 0; i < group->ChildCount(); ++i)
-    if (group->GetChild(i)->ActiveSelf()) return;
-  // With no hammer left to show, the group's collider would still take taps and stop the rays
-  // of hammers lying over the empty place.
-  if (auto* collider = group->GetComponent<platform::BoxCollider>()) collider->SetEnabled(false);
 }
 
 void Pin::ApplyColors() {

@@ -43,8 +43,6 @@ class Pin final : public platform::Component {
  private:
   platform::Task StartRoutine();
   platform::Color GetColor(ColorOptions option) const;
-  /// A group whose every place is Empty is no tap target and covers nothing.
-  void StopTargetingEmptyGroup();
 };
 
 }  // namespace tapwright

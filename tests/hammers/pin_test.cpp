@@ -7,7 +7,6 @@
 
 #include "board/board_fixture.h"
 #include "hammers/material_manager.h"
-#include "platform/physics.h"
 
 namespace {
 
@@ -99,9 +98,13 @@ TEST(PinStart, AnEmptyPlaceHoldsNoHammer) {
   EXPECT_TRUE(game.GroupOf(0).hammers.empty());
   for (const auto& hammer : game.Board().AllHammers) EXPECT_NE(hammer.Get(), &empty);
   EXPECT_EQ(game.Board().AllHammers.size(), 1u);
-  // Nothing is there to tap or to lie over.
-  EXPECT_FALSE(game.Group(0).GetComponent<platform::BoxCollider>()->Enabled());
   EXPECT_EQ(game.HammerOf(0).hammersColorIndex, 0);
+  // A tap on the place takes nothing.
+  game.Run(0.5);
+  game.Tap(0);
+  game.Frames(5);
+  EXPECT_EQ(game.Board().pipeInt, 0);
+  EXPECT_EQ(game.Board().waitingInt, 0);
 }
 
 TEST(PinStart, AHiddenEntryKnowsItsColourButShowsGreyUntilUncovered) {
