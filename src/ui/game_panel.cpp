@@ -267,9 +267,11 @@ void GamePanel::Buy(int price, int& count, const char* key) {
     return;
   }
   MarketClose();
-  game->AddMoney(-price);
+  // The uses are written before the coins are taken, so the save that the payment makes keeps
+  // them too: a quit right after buying never costs coins for uses that are then gone.
   count += kPackUses;
   StoreOf(*this).SetInt(key, count);
+  game->AddMoney(-price);
 }
 
 void GamePanel::MarketClose() {
