@@ -99,11 +99,11 @@ class MeshBuilder {
   /// A frustum of a cone around an axis (0 x, 1 y, 2 z) from `from` to `to` along it, with
   /// `sides` flat sides. Smooth sides share the ring's normals, for round-looking parts.
   void Frustum(int axis, glm::vec3 centre, float from, float to, float radiusFrom, float radiusTo, int sides, int slot,
-               int capSlot, bool smooth = false) {
+               int capSlot, bool smooth = false, float turn = 0.0f) {
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
     auto ring = [&](float along, float radius, int i) {
-      const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+      const float angle = turn + 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
       glm::vec3 p = centre;
       p[axis] += along;
       p[u] += std::cos(angle) * radius;
@@ -251,11 +251,11 @@ MeshData Board() {
 
 MeshData HammerBody() {
   MeshBuilder b;
-  // Handle, chamfered so that its top catches the light.
-  b.Box({-1.28f, -0.15f, -0.19f}, {0.75f, 0.15f, 0.19f}, 0, 0.07f);
+  // Handle: an eight-sided bar, so that its top catches the light.
+  b.Frustum(0, glm::vec3(0.0f), -1.28f, 0.75f, 0.18f, 0.18f, 8, 0, 0, false, kPi / 8.0f);
   // Grip bands and the end cap in the shade colour, a little wider than the handle.
-  for (float x : {-0.98f, -0.74f, -0.5f}) b.Box({x, -0.17f, -0.21f}, {x + 0.12f, 0.17f, 0.21f}, 1);
-  b.Box({-1.4f, -0.17f, -0.21f}, {-1.22f, 0.17f, 0.21f}, 1, 0.05f);
+  for (float x : {-0.98f, -0.74f, -0.5f}) b.Box({x, -0.185f, -0.185f}, {x + 0.12f, 0.185f, 0.185f}, 1);
+  b.Frustum(0, glm::vec3(0.0f), -1.4f, -1.22f, 0.21f, 0.21f, 8, 1, 1, false, kPi / 8.0f);
   return b.Build();
 }
 

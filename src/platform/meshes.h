@@ -44,7 +44,7 @@ struct MeshData {
 /// | "plane" | 10 x 10 in the xz plane, facing +y | 0 |
 /// | "ground" | floor plate: 10 x 10 in xz, top face at y = 0, 0.4 thick, bevelled rim | 0 top, 1 rim |
 /// | "board" | 1 x 0.2 x 1 rounded slab, centred (the board the pins stand on) | 0 |
-/// | "hammer-body" | the handle along x from -1.4 to 0.75, 0.34 (y) by 0.42 (z), centred in y and z | 0 handle, 1 shade (grip bands and end cap) |
+/// | "hammer-body" | the handle along x from -1.4 to 0.75, about 0.4 across, centred in y and z | 0 handle, 1 shade (grip bands and end cap) |
 /// | "hammer-head" | 0.7 (x) by 0.4 (y) by 0.9 (z), centred: at x 1.05 from the body's origin it completes a hammer of hammer_shape::kLength | 0 |
 /// | "hammer-trail" | ribbon from x 0 back to x -2, 0.5 wide in z, flat in xz, seen from both sides, fading to the tail (draw it "unlit") | 0 |
 /// | "pin" | peg of diameter 0.3 along y from 0 to 0.6, rounded cap | 0 |

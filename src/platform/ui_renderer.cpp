@@ -70,8 +70,27 @@ void main() {
     float w = max(vExtra.x, fwidth(d));
     alpha = clamp(0.5 - d / w, 0.0, 1.0);
   }
-  fragColor = vec4(rgb, vColor.a * alpha);
+  float a = vColor.a * alpha;
+  fragColor = vec4(rgb * a, a);
 }
+)";
+
+// The layer over the frame: its colours are premultiplied by their alpha.
+const char* const kCompositeVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+out vec2 vUv;
+void main() {
+  vUv = aCorner * 0.5 + 0.5;
+  gl_Position = vec4(aCorner, 0.0, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uLayer;
+out vec4 fragColor;
+void main() { fragColor = texture(uLayer, vUv); }
 )";
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -84,6 +103,7 @@ struct UiRenderer::Vertex {
   glm::vec4 color;
   glm::vec4 shape;     // kind, half width, half height, corner radius
   glm::vec2 extra;     // shape: softness; glyph: bold shift, outline
+  friend bool operator==(const Vertex&, const Vertex&) = default;
 };
 
 /// A 2D affine map from an element's own canvas units to the world's screen pixels.
@@ -101,7 +121,9 @@ struct UiRenderer::Affine {
   }
 };
 
-UiRenderer::UiRenderer(const std::filesystem::path& fontsDir) : program_("interface", kVertexShader, kFragmentShader) {
+UiRenderer::UiRenderer(const std::filesystem::path& fontsDir)
+    : program_("interface", kVertexShader, kFragmentShader),
+      composite_("interface layer", kCompositeVertex, kCompositeFragment) {
   std::string error;
   if (!atlas_.Load(fontsDir / "Comfortaa-Bold.ttf", fontsDir / "FontAwesome.ttf", error))
     LogError("render", error + "; text and icons will be missing");
@@ -128,10 +150,23 @@ UiRenderer::UiRenderer(const std::filesystem::path& fontsDir) : program_("interf
   attribute(2, 4, offsetof(Vertex, color));
   attribute(3, 4, offsetof(Vertex, shape));
   attribute(4, 2, offsetof(Vertex, extra));
+
+  glGenVertexArrays(1, &quadVertexArray_);
+  glBindVertexArray(quadVertexArray_);
+  glGenBuffers(1, &quadBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
+  glGenTextures(1, &layerTexture_);
+  glGenFramebuffers(1, &layerFramebuffer_);
 }
 
 UiRenderer::~UiRenderer() {
+  glDeleteTextures(1, &layerTexture_);
+  glDeleteFramebuffers(1, &layerFramebuffer_);
+  glDeleteBuffers(1, &quadBuffer_);
+  glDeleteVertexArrays(1, &quadVertexArray_);
   glDeleteTextures(1, &atlasTexture_);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
@@ -154,7 +189,14 @@ void UiRenderer::Render(World& world) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (const Canvas* canvas : canvases) DrawCanvas(world, *canvas);
-  Flush();
+  if (vertices_.empty()) {
+    layerVertices_.clear();
+    return;
+  }
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  UpdateLayer({viewport[2], viewport[3]});
+  DrawLayer();
 }
 
 void UiRenderer::DrawCanvas(World& world, const Canvas& canvas) {
@@ -383,26 +425,107 @@ void UiRenderer::AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high
   }
 }
 
-void UiRenderer::Flush() {
-  if (vertices_.empty()) return;
+void UiRenderer::UpdateLayer(glm::ivec2 size) {
+  const bool atlasChanged = atlas_.TakeChanged();
+  if (!atlasChanged && size == layerSize_ && vertices_ == layerVertices_) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  if (atlas_.TakeChanged()) {
+  if (atlasChanged) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kAtlasSize, GlyphAtlas::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
                     atlas_.Pixels().data());
   }
+  GLint framebuffer = 0;
+  GLint viewport[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  if (size != layerSize_) {
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      LogError("gl", "the interface layer's framebuffer is incomplete");
+    layerSize_ = size;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
   program_.Use();
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glUniform1i(program_.Uniform("uAtlas"), 0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  layerVertices_ = vertices_;
+  CoverLayer();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void UiRenderer::CoverLayer() {
+  // The layer is laid over the frame only in the cells of a coarse grid that something
+  // touches: the board between the panels costs nothing.
+  constexpr int kColumns = 9, kRows = 16;
+  std::array<bool, kColumns * kRows> touched{};
+  for (std::size_t i = 0; i + 2 < vertices_.size(); i += 3) {
+    glm::vec2 low(1.0f), high(-1.0f);
+    for (std::size_t k = i; k < i + 3; ++k) {
+      low = glm::min(low, vertices_[k].position);
+      high = glm::max(high, vertices_[k].position);
+    }
+    const auto cell = [](float device, int count) {
+      return std::clamp(static_cast<int>((device * 0.5f + 0.5f) * static_cast<float>(count)), 0, count - 1);
+    };
+    for (int row = cell(low.y, kRows); row <= cell(high.y, kRows); ++row)
+      for (int column = cell(low.x, kColumns); column <= cell(high.x, kColumns); ++column)
+        touched[static_cast<std::size_t>(row * kColumns + column)] = true;
+  }
+  std::vector<glm::vec2> corners;
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      if (!touched[static_cast<std::size_t>(row * kColumns + column)]) continue;
+      const glm::vec2 low(-1.0f + 2.0f * static_cast<float>(column) / kColumns, -1.0f + 2.0f * static_cast<float>(row) / kRows);
+      const glm::vec2 high(-1.0f + 2.0f * static_cast<float>(column + 1) / kColumns,
+                           -1.0f + 2.0f * static_cast<float>(row + 1) / kRows);
+      for (const glm::vec2& p : {low, glm::vec2(high.x, low.y), high, low, high, glm::vec2(low.x, high.y)}) corners.push_back(p);
+    }
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec2)), corners.data(), GL_STATIC_DRAW);
+  layerCornerCount_ = static_cast<int>(corners.size());
+}
+
+void UiRenderer::DrawLayer() {
+  if (layerCornerCount_ == 0) return;
+  composite_.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, layerTexture_);
+  glUniform1i(composite_.Uniform("uLayer"), 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(quadVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, layerCornerCount_);
   ++drawCalls_;
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -22,8 +22,10 @@ struct SpriteLayer;
 
 /// Draws every canvas of a world over the scene, in one batch: images (plain rectangles or
 /// built-in sprites, see sprite_catalogue.h) and text (signed-distance glyphs), with the
-/// alpha of canvas groups and the position, rotation and scale of every element. Needs a
-/// current OpenGL ES 3.0 context for its whole life.
+/// alpha of canvas groups and the position, rotation and scale of every element. The drawn
+/// interface is kept in a layer of its own and only drawn again when something in it
+/// changed: most frames of the game show the same panels, and shading them is what costs a
+/// software renderer most. Needs a current OpenGL ES 3.0 context for its whole life.
 class UiRenderer {
  public:
   /// `fontsDir` holds the text font "Comfortaa-Bold.ttf" and the icon font "FontAwesome.ttf".
@@ -53,9 +55,22 @@ class UiRenderer {
   void AddShape(const Affine& transform, glm::vec2 low, glm::vec2 high, float radius, float softness, Color color);
   void AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high, const GlyphAtlas::Glyph& glyph, Color color,
                 float bold, float outline);
-  void Flush();
+  /// Draws the frame's vertices into the layer when they differ from the last frame's.
+  void UpdateLayer(glm::ivec2 size);
+  /// Finds the parts of the layer that hold something.
+  void CoverLayer();
+  /// Blends the layer over the current viewport.
+  void DrawLayer();
 
   GlProgram program_;
+  GlProgram composite_;
+  unsigned layerTexture_ = 0;
+  unsigned layerFramebuffer_ = 0;
+  glm::ivec2 layerSize_{0};
+  std::vector<Vertex> layerVertices_;  // what the layer shows
+  unsigned quadVertexArray_ = 0;
+  unsigned quadBuffer_ = 0;
+  int layerCornerCount_ = 0;  // corners of the cells of the layer that hold something
   GlyphAtlas atlas_;
   unsigned atlasTexture_ = 0;
   unsigned vertexArray_ = 0;
