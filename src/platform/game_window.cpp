@@ -152,12 +152,19 @@ void GameWindow::DeliverPointer(World& world, const PointerEvent& event) {
   // A press on the bars beside the screen touches nothing.
   if (!box.Covers(event.windowPoint)) return;
   pointerOnInterface_ = world.Ui().PointerDown(screen);
-  if (pointerOnInterface_) return;
+  // The tap phase counts the taps it delivers; every other press is counted here.
+  if (pointerOnInterface_) {
+    input.CountPress();
+    return;
+  }
   // Not the interface: the board takes the tap, in the next frame's tap phase.
   const Camera* camera = Camera::Main(world);
-  if (camera == nullptr) return;
-  if (const RaycastHit hit = world.GetPhysics().Raycast(camera->ScreenPointToRay(screen)))
+  const RaycastHit hit = camera != nullptr ? world.GetPhysics().Raycast(camera->ScreenPointToRay(screen)) : RaycastHit{};
+  if (hit) {
     world.QueueTap(hit.collider->Object());
+  } else {
+    input.CountPress();
+  }
 }
 
 void GameWindow::DeliverInput(World& world) {
