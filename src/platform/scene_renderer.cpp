@@ -23,6 +23,13 @@ namespace {
 
 constexpr int kShadowMapSize = 1024;
 
+/// Motion trails: how long a point of the path stays, how far apart the streak's dots lie and
+/// how wide it starts (world units).
+constexpr double kTrailSeconds = 0.25;
+constexpr float kTrailSpacing = 0.12f;
+constexpr float kTrailWidth = 0.5f;
+constexpr const char* kTrailMesh = "hammer-trail";
+
 /// Lighting, in the camera's frame, so the board looks the same however the camera is turned:
 /// the sun comes from the upper left, from the viewer's side, and throws shadows down-right.
 const glm::vec3 kToSunInView = glm::normalize(glm::vec3(-0.32f, 0.42f, -0.85f));
@@ -387,6 +394,10 @@ void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMa
   for (const auto& component : object.Components()) {
     if (!component->Enabled()) continue;
     if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+      if (renderer->mesh == kTrailMesh) {
+        TrackTrail(*renderer, matrix);
+        continue;
+      }
       GpuMesh& mesh = MeshFor(renderer->mesh);
       const MeshData& data = *mesh.data;
       const Color* baseOverride = FindColour(renderer->overrides, {"_BaseColor", "_Color"});
@@ -426,6 +437,42 @@ void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMa
     SceneObject* child = object.GetChild(i);
     if (child != nullptr && child->ActiveSelf()) CollectObject(*child, matrix, frame);
   }
+}
+
+void SceneRenderer::TrackTrail(const MeshRenderer& renderer, const glm::mat4& matrix) {
+  TrailHistory& trail = trails_[&renderer];
+  trail.seenInFrame = frameCount_;
+  const glm::vec3 position(matrix[3]);
+  auto& points = trail.points;
+  if (points.empty() || glm::distance(points.back().second, position) > 1e-4f) points.emplace_back(now_, position);
+  points.erase(points.begin(), std::find_if(points.begin(), points.end(),
+                                            [&](const auto& point) { return now_ - point.first <= kTrailSeconds; }));
+  if (points.size() < 2) return;
+  const Color colour = renderer.materials.empty() ? Color{} : renderer.materials.front().color;
+  // Dots along the path, newest first, thinning and fading towards the oldest.
+  float travelled = 0.0f;
+  float total = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) total += glm::distance(points[i - 1].second, points[i].second);
+  for (std::size_t i = points.size() - 1; i > 0; --i) {
+    const glm::vec3 from = points[i].second, to = points[i - 1].second;
+    const float length = glm::distance(from, to);
+    const float start = std::fmod(kTrailSpacing - std::fmod(travelled, kTrailSpacing), kTrailSpacing);
+    for (float along = start; along < length; along += kTrailSpacing) {
+      const float share = 1.0f - (travelled + along) / std::max(total, 1e-4f);
+      Particle dot;
+      dot.position = from + (to - from) * (along / std::max(length, 1e-4f));
+      dot.size = kTrailWidth * (0.3f + 0.7f * share);
+      dot.color = colour;
+      dot.color.a *= share;
+      particles_.push_back(dot);
+    }
+    travelled += length;
+  }
+}
+
+void SceneRenderer::DropStaleTrails() {
+  for (auto it = trails_.begin(); it != trails_.end();)
+    it = it->second.seenInFrame == frameCount_ ? std::next(it) : trails_.erase(it);
 }
 
 void SceneRenderer::FitShadow(Frame& frame) const {
@@ -608,8 +655,11 @@ void SceneRenderer::DrawVignette(const Frame& frame) {
 void SceneRenderer::Render(World& world) {
   stats_ = {};
   particles_.clear();
+  ++frameCount_;
+  now_ = world.Clock().Time();
   Frame frame;
   Collect(world, frame);
+  DropStaleTrails();
   const Color background = frame.camera != nullptr ? frame.camera->background : Color{0.1f, 0.1f, 0.12f, 1.0f};
   glClearColor(background.r, background.g, background.b, 1.0f);
   glDepthMask(GL_TRUE);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@ namespace platform {
 
 class World;
 class Camera;
+class MeshRenderer;
 class SceneObject;
 struct MeshData;
 
@@ -27,7 +29,9 @@ struct RenderStats {
 
 /// Draws the main camera's view of a world's mesh renderers and particle effects, lit by one
 /// directional light with a shadow map, and the vignette of the camera's post-process volume.
-/// Renderers that share a mesh and slot are drawn in one instanced call. Needs a current
+/// Renderers that share a mesh and slot are drawn in one instanced call. A "hammer-trail"
+/// renderer draws a fading streak along the path its object took in the last quarter second,
+/// so a standing hammer shows none. Needs a current
 /// OpenGL ES 3.0 context for its whole life.
 class SceneRenderer {
  public:
@@ -75,6 +79,16 @@ class SceneRenderer {
   unsigned vignetteBuffer_ = 0;
   int vignetteVertexCount_ = 0;
   std::vector<Particle> particles_;
+  /// Where a trail's object has been lately, newest last (game seconds, world position).
+  struct TrailHistory {
+    std::vector<std::pair<double, glm::vec3>> points;
+    std::uint64_t seenInFrame = 0;
+  };
+  void TrackTrail(const MeshRenderer& renderer, const glm::mat4& matrix);
+  void DropStaleTrails();
+  std::map<const MeshRenderer*, TrailHistory> trails_;
+  std::uint64_t frameCount_ = 0;
+  double now_ = 0.0;
   // What the shadow map holds: drawn again only when a caster or the light has moved.
   std::vector<std::pair<const GpuMesh*, glm::mat4>> shadowCasters_;
   glm::mat4 shadowLight_{0.0f};

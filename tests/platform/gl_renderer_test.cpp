@@ -151,6 +151,28 @@ TEST_F(RendererTest, PlayingParticlesShowAndEndedOnesDoNot) {
   EXPECT_EQ(blueShare(grabber_->Grab(world_)), 0);
 }
 
+TEST_F(RendererTest, ATrailStreaksBehindAMovingObjectOnly) {
+  SceneObject& flyer = world_.CreateObject("flyer");
+  flyer.SetPosition({-5.0f, 2.0f, 0.0f});
+  auto& trail = Renderer(flyer, "hammer-trail", {0.1f, 0.2f, 1.0f, 0.9f});
+  trail.castShadows = false;
+  auto blueAt = [&](const Frame& frame, glm::vec3 point) {
+    const Rgb c = frame.Around(At(point), 1);
+    return c.b > c.r + 0.2f;
+  };
+  for (int i = 0; i < 3; ++i) Grab();
+  EXPECT_FALSE(blueAt(Grab(), {-5.0f, 2.0f, 0.0f})) << "a standing object leaves no streak";
+  Frame frame = Grab();
+  for (int i = 1; i <= 8; ++i) {
+    flyer.SetPosition({-5.0f + static_cast<float>(i), 2.0f, 0.0f});
+    frame = Grab();
+  }
+  EXPECT_TRUE(blueAt(frame, {1.5f, 2.0f, 0.0f})) << "the streak follows the path just flown";
+  EXPECT_FALSE(blueAt(frame, {-4.5f, 2.0f, 0.0f})) << "the start of a long flight has faded";
+  for (int i = 0; i < 20; ++i) frame = Grab();
+  EXPECT_FALSE(blueAt(frame, {1.5f, 2.0f, 0.0f})) << "the streak fades once the object stops";
+}
+
 TEST_F(RendererTest, TheCamerasVignetteDarkensTheCornersOnly) {
   const Frame plain = Grab();
   auto& volume = camera_->Object().AddComponent<PostProcessVolume>();
