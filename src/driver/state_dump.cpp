@@ -15,6 +15,8 @@
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/pin.h"
+#include "obstacles/ice_control.h"
+#include "obstacles/piggy_control.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/render.h"
@@ -44,6 +46,9 @@ std::string Hex(const platform::Color& c) {
 }
 
 json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+
+/// Whether a designer part is shown in the scene now; false when there is none.
+bool Shown(const ObjectRef& part) { return part && part->ActiveInHierarchy(); }
 
 json TextOf(const platform::Ref<platform::Text>& text) {
   return text ? json(text->text) : json(nullptr);
@@ -125,6 +130,12 @@ json PinState(const LevelContainer& board, Pin& pin) {
     out["locked"] = false;
     out["visible"] = false;
   }
+  const IceControl* ice = pin.Object().GetComponentInChildren<IceControl>(true);
+  out["iceControl"] = ice != nullptr ? json{{"ice", ice->ice}, {"iceLevel", ice->iceLevel},
+                                            {"shown", ice->Object().ActiveInHierarchy()},
+                                            {"parts", json::array({Shown(ice->fracOne), Shown(ice->fracTwo),
+                                                                   Shown(ice->fracThree)})}}
+                                     : json(nullptr);
   SceneObject* hammer = pin.colorObjects.empty() ? nullptr : pin.colorObjects[0].obj.Get();
   Hook* hook = hammer != nullptr ? hammer->GetComponent<Hook>() : nullptr;
   out["hammer"] = hook != nullptr ? HammerState(board, *hook) : json(nullptr);
@@ -163,8 +174,14 @@ json BoxesState(const LevelContainer& board) {
       boxes.push_back(nullptr);
       continue;
     }
+    const PiggyControl* bank = box->GetComponent<PiggyControl>();
     boxes.push_back({{"pipeColor", pipe->pipeColor}, {"emptySlot", pipe->emptySlot},
-                     {"cpiPiggy", pipe->cpiPiggy}, {"localPosition", Vec(box->LocalPosition())}});
+                     {"cpiPiggy", pipe->cpiPiggy}, {"localPosition", Vec(box->LocalPosition())},
+                     {"piggy", bank != nullptr ? json{{"piggyLevel", bank->piggyLevel},
+                                                      {"looks", json::array({Shown(bank->fracOne), Shown(bank->fracTwo),
+                                                                             Shown(bank->fracThree)})},
+                                                      {"coin", Shown(bank->coin)}}
+                                               : json(nullptr)}});
   }
   return boxes;
 }
