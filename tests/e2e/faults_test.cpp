@@ -1,0 +1,125 @@
+// Moments where a careless game would let a player through or count a move twice: a box change
+// that ends behind an open market, a second tap while the hammer is still turning, the win key
+// after a win.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e/player_session.h"
+
+namespace e2e {
+namespace {
+
+TEST(OpenWindowSession, TheBoardStaysLockedWhenABoxChangeEndsBehindTheOpenMarket) {
+  PlayerSession player;
+  player.StartWith({{"lockslot", 1}});
+  for (int pin : {0, 2, 1}) player.TapAndSettle(pin);  // red box holds two, blue pin 1 parked
+  ASSERT_EQ(PlaceOf(player.State(), 1), "waiting");
+
+  // The third red fills the box; while the change runs the player opens the market.
+  ASSERT_TRUE(player.Tap(4));
+  player.Wait(0.5);
+  ASSERT_TRUE(player.State()["board"]["FailPipe"].get<bool>());
+  ASSERT_TRUE(player.Press("addslot"));
+  player.Frames(1);
+  ASSERT_TRUE(player.State()["ui"]["windows"]["market"].get<bool>());
+
+  // The waiting-area pass at 1.4 s moves pin 1 into the blue box and ends; the market is
+  // still open, so the board stays locked.
+  player.Wait(1.5);
+  json state = player.State();
+  ASSERT_FALSE(state["board"]["FailPipe"].get<bool>());
+  EXPECT_EQ(state["pins"][1]["hammer"]["where"], (json{{"place", "box"}, {"box", 1}, {"slot", 0}}));
+  EXPECT_TRUE(state["board"]["locker"].get<bool>());
+  ASSERT_TRUE(player.Tap(3));
+  player.Wait(0.5);
+  EXPECT_EQ(PlaceOf(player.State(), 3), "pin");
+
+  ASSERT_TRUE(player.Press("market_close"));
+  player.Frames(1);
+  EXPECT_FALSE(player.State()["board"]["locker"].get<bool>());
+  player.TapAndSettle(3);
+  EXPECT_EQ(PlaceOf(player.State(), 3), "box");
+}
+
+/// kOpenLevel with blue pin 5 iced.
+constexpr const char* kOneIceLevel = R"({
+  "cameraSize": 10,
+  "boxes": [{"color": "Red"}, {"color": "Blue"}],
+  "pins": [
+    {"x": -2.5, "z": -1, "colors": [{"color": "Red"}]},
+    {"x": 2.5, "z": -1, "colors": [{"color": "Blue"}]},
+    {"x": -2.5, "z": -3, "colors": [{"color": "Red"}]},
+    {"x": 2.5, "z": -3, "colors": [{"color": "Blue"}]},
+    {"x": -2.5, "z": -5, "colors": [{"color": "Red"}]},
+    {"x": 2.5, "z": -5, "colors": [{"color": "Blue"}], "ice": true}
+  ]
+})";
+
+/// Frames between a first and a second tap on the same group, all within its 0.04 s turn.
+class TurningTapSession : public ::testing::TestWithParam<int> {};
+
+TEST_P(TurningTapSession, ASecondTapDuringTheTurnCracksTheIceOnlyOnce) {
+  PlayerSession player({{1, kOneIceLevel}});
+  player.StartWith({});
+  ASSERT_TRUE(player.Tap(0));
+  if (GetParam() > 0) player.Frames(GetParam());
+  ASSERT_TRUE(player.Tap(0)) << "the group flew before the second tap";
+  player.Wait(1.0);
+  json state = player.State();
+  EXPECT_EQ(state["pins"][5]["iceControl"]["iceLevel"], 1);
+  EXPECT_EQ(state["pins"][5]["iceControl"]["parts"], json::array({false, true, true}));
+  EXPECT_EQ(state["board"]["pipeInt"], 1);
+  EXPECT_EQ(state["board"]["waitingInt"], 0);
+  int iceSounds = 0;
+  for (const json& played : state["sounds"]) iceSounds += played["clip"] == "ice-one";
+  EXPECT_EQ(iceSounds, 1);
+
+  // The ice still takes exactly three moves to break.
+  player.TapAndSettle(2);
+  EXPECT_TRUE(player.State()["pins"][5]["ice"].get<bool>());
+  player.TapAndSettle(4);
+  state = player.State();
+  EXPECT_FALSE(state["pins"][5]["ice"].get<bool>());
+  EXPECT_EQ(state["pins"][5]["iceControl"]["iceLevel"], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesApart, TurningTapSession, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "FramesApart";
+                         });
+
+TEST(WinKeySession, TheWinKeyAfterAWinChangesNothing) {
+  PlayerSession player;
+  player.StartWith({});
+  for (int pin : kOpenLevelWin) player.TapAndSettle(pin);
+  player.Wait(3.0);
+  const json won = player.State();
+  ASSERT_EQ(won["ui"]["endContainer"], "success");
+  ASSERT_EQ(won["store"]["level"], 2);
+
+  player.Key("H");
+  player.Wait(1.0);
+  player.Key("H");
+  player.Wait(1.0);
+  json state = player.State();
+  EXPECT_EQ(SdkCount(state, "level_completed"), 1);
+  EXPECT_EQ(state["store"]["level"], 2);
+  EXPECT_EQ(state["progress"]["GameManager"]["level"], 2);
+  EXPECT_EQ(state["store"]["money"], won["store"]["money"]);
+  EXPECT_EQ(state["ui"]["endContainer"], "success");
+  int winSounds = 0;
+  for (const json& played : state["sounds"]) winSounds += played["clip"] == "success";
+  EXPECT_EQ(winSounds, 1);
+
+  // Continue builds level 2, not 3.
+  ASSERT_TRUE(player.Press("continue"));
+  player.Wait(0.5);
+  state = player.State();
+  EXPECT_EQ(state["progress"]["GameManager"]["level"], 2);
+  EXPECT_EQ(state["ui"]["hud"]["level"], "LEVEL 2");
+  EXPECT_EQ(state["store"]["level"], 2);
+}
+
+}  // namespace
+}  // namespace e2e
