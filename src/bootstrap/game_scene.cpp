@@ -200,15 +200,20 @@ Booster MakeBooster(World& world, std::string name, SceneObject& parent, float x
 /// for their turn.
 SceneObject& TutorialOverlay(World& world, std::string name, SceneObject& panel,
                              std::initializer_list<std::string> lines, std::size_t firstHidden) {
-  const glm::vec2 size{940.0f, 200.0f};
-  SceneObject& overlay = ui_builder::Element(world, std::move(name), panel, {{540.0f, 1450.0f}, size});
+  // Just above the boosters, clear of the box row and the waiting bar. The first two steps
+  // show together, one line each; the later step takes the middle once they have gone.
+  const glm::vec2 size{940.0f, 170.0f};
+  SceneObject& overlay = ui_builder::Element(world, std::move(name), panel, {{540.0f, 380.0f}, size});
   auto& plate = overlay.AddComponent<platform::Image>();
   plate.color = {0.0f, 0.0f, 0.0f, 0.45f};
   plate.raycastTarget = false;
+  const glm::vec2 lineSize{size.x, size.y * 0.5f};
+  const float lineY[] = {size.y * 0.75f, size.y * 0.25f};
   std::size_t index = 0;
   for (const std::string& line : lines) {
+    const glm::vec2 center{size.x * 0.5f, index < firstHidden ? lineY[index % 2] : size.y * 0.5f};
     SceneObject& step =
-        ui_builder::Label(world, "step" + std::to_string(index), overlay, {size * 0.5f, size}, line, 50.0f, kWhite, true)
+        ui_builder::Label(world, "step" + std::to_string(index), overlay, {center, lineSize}, line, 44.0f, kWhite, true)
             .Object();
     step.SetActive(index < firstHidden);
     ++index;

@@ -29,11 +29,11 @@ platform::SceneObject& BuildFlyer(platform::World& world, platform::SceneObject*
 }  // namespace
 
 platform::SceneObject& CoinFlyer(platform::World& world, platform::SceneObject* parent) {
-  return BuildFlyer<Coin>(world, parent, "coin");
+  return BuildFlyer<Coin>(world, parent, "icons/coin");
 }
 
 platform::SceneObject& WoodFlyer(platform::World& world, platform::SceneObject* parent) {
-  return BuildFlyer<Wood>(world, parent, "wood");
+  return BuildFlyer<Wood>(world, parent, "icons/wood");
 }
 
 }  // namespace tapwright::flyer_templates

@@ -266,7 +266,7 @@ TEST(FlyerTemplateTest, EachFlyerIsAnImageThatLetsTapsThroughWithItsFlyerAndMark
   platform::World world;
   platform::SceneObject& coin = world.Instantiate(tapwright::flyer_templates::CoinFlyer);
   platform::SceneObject& wood = world.Instantiate(tapwright::flyer_templates::WoodFlyer);
-  for (auto [object, sprite] : {std::pair{&coin, "coin"}, std::pair{&wood, "wood"}}) {
+  for (auto [object, sprite] : {std::pair{&coin, "icons/coin"}, std::pair{&wood, "icons/wood"}}) {
     SCOPED_TRACE(sprite);
     ASSERT_NE(object->GetComponent<platform::RectTransform>(), nullptr);
     const auto* image = object->GetComponent<platform::Image>();
