@@ -126,6 +126,13 @@ TEST(AddSlotSession, AnExtraSlotDuringThePendingFailSavesTheLevel) {
   EXPECT_EQ(state["ui"]["endContainer"], "success");
   EXPECT_EQ(state["store"]["level"], 2);
   EXPECT_EQ(SdkCount(state, "level_failed"), 0);
+
+  // The extra slot was for that level only.
+  ASSERT_TRUE(player.Press("continue"));
+  player.Wait(0.5);
+  state = player.State();
+  EXPECT_EQ(state["board"]["totalPin"], 5);
+  EXPECT_EQ(state["ui"]["boosters"]["SlotIndex"], 1);
 }
 
 TEST(AddSlotSession, WithoutTheExtraSlotTheLevelIsLostSevenTenthsOfASecondAfterTheFifthParks) {

@@ -1,6 +1,7 @@
 // Moments where a careless game would let a player through or count a move twice: a box change
 // that ends behind an open market, a second tap while the hammer is still turning, the win key
 // after a win.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -89,24 +90,51 @@ INSTANTIATE_TEST_SUITE_P(FramesApart, TurningTapSession, ::testing::Values(0, 1,
                            return std::to_string(info.param) + "FramesApart";
                          });
 
-TEST(WinKeySession, TheWinKeyAfterAWinChangesNothing) {
+/// When the player presses the win key H: during the last box change, before the win is
+/// registered, or a while after it.
+struct WinKeyCase {
+  const char* name;
+  bool beforeTheWin;
+  double seconds;  ///< after the last tap when before the win, else after the win
+};
+
+void PrintTo(const WinKeyCase& moment, std::ostream* out) { *out << moment.name; }
+
+const WinKeyCase kWinKeyMoments[] = {
+    {"DuringTheLastBoxChange", true, 1.0},
+    {"TheFrameAfterTheWin", false, 0.0},
+    {"WhileTheGamePanelFadesOut", false, 0.3},
+    {"OverTheEndPanel", false, 2.0},
+};
+
+class WinKeySession : public ::testing::TestWithParam<WinKeyCase> {};
+
+TEST_P(WinKeySession, TheLevelIsWonOnceStoredOnceAndPaidOnce) {
+  const WinKeyCase& moment = GetParam();
   PlayerSession player;
   player.StartWith({});
-  for (int pin : kOpenLevelWin) player.TapAndSettle(pin);
+  for (int pin : {0, 2, 4, 1, 3}) player.TapAndSettle(pin);
+  ASSERT_TRUE(player.Tap(5));
+  if (moment.beforeTheWin) {
+    player.Wait(moment.seconds);
+    ASSERT_TRUE(player.State()["board"]["FailPipe"].get<bool>());
+    ASSERT_EQ(SdkCount(player.State(), "level_completed"), 0);
+  } else {
+    ASSERT_GE(player.FramesUntil([](const json& s) { return SdkCount(s, "level_completed") == 1; }), 0);
+    player.Wait(moment.seconds);
+  }
+  player.Key("H");
   player.Wait(3.0);
-  const json won = player.State();
-  ASSERT_EQ(won["ui"]["endContainer"], "success");
-  ASSERT_EQ(won["store"]["level"], 2);
+  player.Key("H");
+  player.Wait(1.0);
 
-  player.Key("H");
-  player.Wait(1.0);
-  player.Key("H");
-  player.Wait(1.0);
   json state = player.State();
   EXPECT_EQ(SdkCount(state, "level_completed"), 1);
   EXPECT_EQ(state["store"]["level"], 2);
   EXPECT_EQ(state["progress"]["GameManager"]["level"], 2);
-  EXPECT_EQ(state["store"]["money"], won["store"]["money"]);
+  const int levelMoney = state["board"]["levelMoney"].get<int>();
+  EXPECT_GT(levelMoney, 0);
+  EXPECT_EQ(state["store"]["money"], levelMoney);
   EXPECT_EQ(state["ui"]["endContainer"], "success");
   int winSounds = 0;
   for (const json& played : state["sounds"]) winSounds += played["clip"] == "success";
@@ -116,10 +144,12 @@ TEST(WinKeySession, TheWinKeyAfterAWinChangesNothing) {
   ASSERT_TRUE(player.Press("continue"));
   player.Wait(0.5);
   state = player.State();
-  EXPECT_EQ(state["progress"]["GameManager"]["level"], 2);
   EXPECT_EQ(state["ui"]["hud"]["level"], "LEVEL 2");
   EXPECT_EQ(state["store"]["level"], 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, WinKeySession, ::testing::ValuesIn(kWinKeyMoments),
+                         [](const ::testing::TestParamInfo<WinKeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

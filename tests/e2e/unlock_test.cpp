@@ -59,6 +59,9 @@ class UnlockSession : public ::testing::TestWithParam<UnlockCase> {
     EXPECT_FALSE(state["ui"]["boosters"]["lockedSlot"].get<bool>());  // level 15 opens both
     EXPECT_EQ(state["ui"]["boosters"]["lockedAuto"].get<bool>(), unlock.level == 5);
     EXPECT_FALSE(state["ui"]["boosters"]["lockslotimg"].get<bool>());
+    // Every booster that shows no lock can be pressed.
+    EXPECT_TRUE(state["ui"]["boosters"]["addslotbtn"].get<bool>());
+    EXPECT_EQ(state["ui"]["boosters"]["autohammerbtn"].get<bool>(), unlock.level == 15);
     player_.TapAndSettle(0);
     EXPECT_EQ(PlaceOf(player_.State(), 0), "box");
   }
