@@ -35,6 +35,9 @@ TEST(AutoMergerSession, TwoUsesWinALevelWithoutATapOnTheBoard) {
   ASSERT_TRUE(state["pins"][2]["locked"].get<bool>());
   ASSERT_TRUE(state["pins"][2]["hidden"].get<bool>());
   ASSERT_TRUE(state["pins"][4]["ice"].get<bool>());
+  const json playableRed = state["pins"][4]["hammer"]["body"];  // free, only iced
+  ASSERT_NE(state["pins"][0]["hammer"]["body"], playableRed);   // dark under pin 1
+  ASSERT_NE(state["pins"][2]["hammer"]["body"], playableRed);   // grey, hidden
 
   // The covered, the hidden and the iced red hammer all go, in board order.
   ASSERT_TRUE(player.Press("automerger"));
@@ -47,11 +50,17 @@ TEST(AutoMergerSession, TwoUsesWinALevelWithoutATapOnTheBoard) {
     EXPECT_EQ(where, (json{{"place", "box"}, {"box", 0}, {"slot", slot}})) << "pin " << 2 * slot;
   }
   EXPECT_FALSE(state["pins"][4]["ice"].get<bool>());
+  EXPECT_FALSE(state["pins"][4]["iceControl"]["shown"].get<bool>());
   EXPECT_EQ(state["board"]["icedHammer"], json::array());
   EXPECT_EQ(state["board"]["pipeInt"], 3);
+  // Each flies in its own colours, the covered and the hidden one too.
+  player.Wait(0.1);
+  state = player.State();
+  for (int pin : {0, 2, 4}) EXPECT_EQ(state["pins"][pin]["hammer"]["body"], playableRed) << "pin " << pin;
+  EXPECT_FALSE(state["pins"][2]["hidden"].get<bool>());
 
   // The box change opens the blue box at 1.4 s; the booster is busy until 1.5 s.
-  player.Wait(1.45);
+  player.Wait(1.35);
   state = player.State();
   EXPECT_EQ(state["board"]["Order"], 1);
   EXPECT_TRUE(state["ui"]["boosters"]["onAutoMerger"].get<bool>());
