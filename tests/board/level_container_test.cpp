@@ -393,6 +393,44 @@ TEST(Outcome, AFailDelayDoesNotReopenALevelLostMeanwhile) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// ice on the board
+
+TEST(Ice, EveryAcceptedTapCracksTheUncoveredIcedPinsOnce) {
+  // Pins 0 and 1 are iced blue; pin 2 (red) lies over pin 1; pins 3 and 4 are free reds.
+  LevelSpec spec{{{kRed}, {kBlue}}, {}};
+  spec.pins.push_back({{-4.0f, 0.0f, 10.0f}, {Color::Blue}, true});
+  spec.pins.push_back({{4.0f, 0.0f, 10.0f}, {Color::Blue}, true});
+  spec.pins.push_back({{4.0f, tapwright::hammer_shape::kLayerHeight, 10.0f}, {Color::Red}});
+  spec.pins.push_back({{-4.0f, 0.0f, 14.0f}, {Color::Red}});
+  spec.pins.push_back({{4.0f, 0.0f, 14.0f}, {Color::Red}});
+  BoardWorld game(spec);
+  game.Run(0.5);
+  const auto& free = *game.PinObject(0).GetComponentInChildren<tapwright::IceControl>();
+  const auto& covered = *game.PinObject(1).GetComponentInChildren<tapwright::IceControl>();
+  game.TapAndFly(3);
+  game.TapAndFly(4);
+  EXPECT_EQ(free.iceLevel, 2);
+  EXPECT_EQ(covered.iceLevel, 0);
+  game.TapAndFly(2);  // the cover goes; at its tap it still covered pin 1
+  EXPECT_EQ(free.iceLevel, 3);
+  EXPECT_EQ(covered.iceLevel, 0);
+  EXPECT_FALSE(game.PinOf(0).ice);
+  EXPECT_EQ(game.Plays("ice-two"), 1);
+  // Broken ice takes taps at once, before the pin leaves the list.
+  EXPECT_EQ(game.Board().icedHammer.size(), 2u);
+  game.Run(0.3);
+  EXPECT_EQ(game.Board().icedHammer.size(), 1u);
+}
+
+TEST(Ice, TheDeadEndCheckDoesNothingOnAnEmptyBoard) {
+  BoardWorld game({{{kRed}}, {}});
+  game.Run(0.5);
+  game.Board().IceCheck();
+  game.Run(1.0);
+  EXPECT_EQ(game.SdkCount("level_failed"), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
 // faults that stay mended
 
 TEST(NoOpenBox, AMatchingHammerTappedAfterTheLastBoxFilledWaits) {
