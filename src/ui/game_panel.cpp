@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/level_container.h"
+#include "board/pipe.h"
 #include "board/waiting_pin.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
@@ -87,6 +88,16 @@ void MeltIce(LevelContainer& board, platform::SceneObject& hammer) {
     const platform::SceneObject* pinObject = &pin->Object();
     std::erase_if(board.icedHammer, [pinObject](const ObjectRef& entry) { return entry.Get() == pinObject; });
   }
+}
+
+/// The slots of the open box that the auto merger may fill. None when every box is full, and
+/// none while a box change is under way: until the next box has opened it takes no hammer,
+/// and one sent to it would be left lying off its pin.
+int FreeSlotsOfOpenBox(const LevelContainer* board) {
+  const platform::SceneObject* open = board != nullptr ? board->OpenBox() : nullptr;
+  const Pipe* box = open != nullptr ? open->GetComponent<Pipe>() : nullptr;
+  if (box == nullptr) return 0;
+  return std::min(kBoxCapacity - board->pipeInt, box->emptySlot);
 }
 
 }  // namespace
@@ -210,8 +221,7 @@ void GamePanel::SlotAdd() {
 void GamePanel::AutoMerger() {
   if (lockedAuto) return;
   LevelContainer* board = LevelContainer::instance.Get();
-  // With every box filled there is no open box left to send hammers to.
-  const int needed = board != nullptr && board->OpenBox() != nullptr ? kBoxCapacity - board->pipeInt : 0;
+  const int needed = FreeSlotsOfOpenBox(board);
   if (autoMergeCount == 0) OpenMarket(false);
   if (autoMergeCount <= 0 || onAutoMerger) return;
   autoMergeCount -= 1;

@@ -79,6 +79,61 @@ TEST(AutoMergerSession, TwoUsesWinALevelWithoutATapOnTheBoard) {
   EXPECT_EQ(state["store"]["money"], state["board"]["levelMoney"]);
 }
 
+/// Red, blue, red again: pins 0, 2, 4 red for the first box, 1, 3, 5 blue, 6, 7, 8 red for the
+/// last box.
+constexpr const char* kRedBlueRedLevel = R"({
+  "cameraSize": 10,
+  "boxes": [{"color": "Red"}, {"color": "Blue"}, {"color": "Red"}],
+  "pins": [
+    {"x": -3.3, "z": 1, "colors": [{"color": "Red"}]},
+    {"x": 0, "z": 1, "colors": [{"color": "Blue"}]},
+    {"x": 3.3, "z": 1, "colors": [{"color": "Red"}]},
+    {"x": -3.3, "z": -2, "colors": [{"color": "Blue"}]},
+    {"x": 0, "z": -2, "colors": [{"color": "Red"}]},
+    {"x": 3.3, "z": -2, "colors": [{"color": "Blue"}]},
+    {"x": -3.3, "z": -5, "colors": [{"color": "Red"}]},
+    {"x": 0, "z": -5, "colors": [{"color": "Red"}]},
+    {"x": 3.3, "z": -5, "colors": [{"color": "Red"}]}
+  ]
+})";
+
+/// Seconds after the third red hammer was tapped: the box is full and waits for its change,
+/// the next box has come up but still counts as red, it has turned blue but not opened yet.
+class AutoMergerDuringABoxChange : public ::testing::TestWithParam<double> {};
+
+TEST_P(AutoMergerDuringABoxChange, LeavesEveryHammerOnItsPinAndTheNextPressFillsTheNewBox) {
+  PlayerSession player({{1, kRedBlueRedLevel}});
+  player.StartWith({{"lockauto", 1}, {"autocount", 2}});
+  for (int pin : {0, 2}) player.TapAndSettle(pin);
+  ASSERT_TRUE(player.Tap(4));
+  player.Wait(GetParam());
+  ASSERT_TRUE(player.State()["board"]["FailPipe"].get<bool>());
+
+  // Like a press on a full box: the use is gone, and nothing is sent.
+  ASSERT_TRUE(player.Press("automerger"));
+  player.Frames(1);
+  json state = player.State();
+  EXPECT_EQ(state["store"]["autocount"], 1);
+  EXPECT_EQ(state["board"]["AllHammers"], json::array({1, 3, 5, 6, 7, 8}));
+  for (int pin : {1, 3, 5, 6, 7, 8}) EXPECT_EQ(PlaceOf(state, pin), "pin") << "pin " << pin;
+
+  // Once the blue box has opened, the booster sends the blue hammers; the level goes on.
+  player.Wait(2.0);
+  ASSERT_FALSE(player.State()["board"]["FailPipe"].get<bool>());
+  ASSERT_TRUE(player.Press("automerger"));
+  player.Wait(3.0);
+  state = player.State();
+  for (int pin : {1, 3, 5}) EXPECT_EQ(PlaceOf(state, pin), "box") << "pin " << pin;
+  for (int pin : {6, 7, 8}) player.TapAndSettle(pin);
+  player.Wait(3.0);
+  EXPECT_EQ(player.State()["ui"]["endContainer"], "success");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AutoMergerDuringABoxChange, ::testing::Values(0.2, 0.6, 0.9, 1.3),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param * 1000)) + "ms";
+                         });
+
 /// Red, blue and green boxes with three hammers each, nothing covered: pins 0-2 red, 3-5 blue,
 /// 6-8 green. Taking blue and green first parks them all.
 constexpr const char* kThreeColourLevel = R"({
