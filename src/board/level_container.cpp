@@ -49,14 +49,14 @@ T* ComponentOf(const ObjectRef& object) {
   return object ? object->GetComponent<T>() : nullptr;
 }
 
+GamePanel* CurrentGamePanel() {
+  return UIManager::instance ? UIManager::instance->gamePanel.Get() : nullptr;
+}
+
 }  // namespace
 
 void LightTapticWhenVibrationOn() {
   if (DataManager::instance && DataManager::instance->vibration) Haptic::LightTaptic();
-}
-
-GamePanel* CurrentGamePanel() {
-  return UIManager::instance ? UIManager::instance->gamePanel.Get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 namespace tapwright {
 
 class Hook;
-class GamePanel;
 
 /// A light haptic tap, when the player has vibration on: the feedback of every flight and
 /// of every payout flyer.
@@ -102,7 +101,5 @@ class LevelContainer final : public platform::Component {
   int boxChangesPending_ = 0;
 };
 
-/// The game panel of the scene, or null while there is none.
-GamePanel* CurrentGamePanel();
 
 }  // namespace tapwright
