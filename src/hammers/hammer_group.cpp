@@ -72,7 +72,10 @@ void hammergroup::Tap() {
         group->turning = false;
         if (group->hammers.empty()) return;
         if (platform::SceneObject* next = group->hammers.front().Get()) {
-          if (Hook* hook = next->GetComponent<Hook>()) hook->Flying();
+          // The auto merger may have taken this hammer during the turn: it has left the group
+          // for its box already, and the tap has nothing left to send.
+          Hook* hook = next->Parent() == &group->Object() ? next->GetComponent<Hook>() : nullptr;
+          if (hook != nullptr) hook->Flying();
         }
         group->hammers.erase(group->hammers.begin());
       });

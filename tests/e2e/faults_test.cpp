@@ -90,6 +90,35 @@ INSTANTIATE_TEST_SUITE_P(FramesApart, TurningTapSession, ::testing::Values(0, 1,
                            return std::to_string(info.param) + "FramesApart";
                          });
 
+/// Frames between a tap on a red hammer and a press of the auto merger, within the hammer's
+/// 0.04 s turn.
+class TurningTapAndAutoMergerSession : public ::testing::TestWithParam<int> {};
+
+TEST_P(TurningTapAndAutoMergerSession, TheTappedHammerGoesIntoTheBoxOnceAndNothingIsParked) {
+  PlayerSession player;
+  player.StartWith({{"lockauto", 1}, {"autocount", 1}});
+  ASSERT_TRUE(player.Tap(0));
+  if (GetParam() > 0) player.Frames(GetParam());
+  ASSERT_TRUE(player.Press("automerger"));
+  player.Wait(3.0);
+  json state = player.State();
+  for (int pin : {0, 2, 4}) EXPECT_EQ(state["pins"][pin]["hammer"]["where"]["box"], 0) << "pin " << pin;
+  EXPECT_EQ(state["board"]["waitingInt"], 0);
+  EXPECT_EQ(state["board"]["WaitingElements"], json::array());
+  EXPECT_EQ(state["board"]["Order"], 1);
+
+  for (int pin : {1, 3, 5}) player.TapAndSettle(pin);
+  player.Wait(3.0);
+  state = player.State();
+  EXPECT_EQ(state["ui"]["endContainer"], "success");
+  EXPECT_EQ(state["board"]["waitingInt"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesApart, TurningTapAndAutoMergerSession, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "FramesApart";
+                         });
+
 /// When the player presses the win key H: during the last box change, before the win is
 /// registered, or a while after it.
 struct WinKeyCase {
