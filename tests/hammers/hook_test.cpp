@@ -326,6 +326,19 @@ TEST(AutoMerger, TakesCoveredAndHiddenHammersInTheirRealColours) {
   EXPECT_TRUE(ShowsPlayable(game, 0, kGreen));  // a cover's recolouring leaves it alone
 }
 
+TEST(AutoMerger, AHammerTakenDuringItsTurnFliesOnce) {
+  BoardWorld game({{{kRed}, {kGreen}}, LooseRow({Color::Red, Color::Red, Color::Red, Color::Green})});
+  game.Run(0.5);
+  game.Tap(0);
+  game.Frames(1);  // the tap is in, the hammer turns
+  FireAutoMerger(game);
+  game.Frames(5);
+  EXPECT_EQ(game.Board().pipeInt, 3);
+  EXPECT_EQ(game.Board().waitingInt, 0);
+  EXPECT_EQ(game.HammerObject(0).Parent(), game.BoxObject(0).GetChild(0));
+  EXPECT_TRUE(game.BoxObject(0).GetChild(0)->ActiveSelf());
+}
+
 TEST(AutoMerger, APiggyBoxIsFilledWithoutCrackingIt) {
   BoardWorld game({{{kRed, true}, {kGreen}}, LooseRow({Color::Red, Color::Red, Color::Red})});
   game.Run(0.5);
