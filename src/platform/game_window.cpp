@@ -1,7 +1,6 @@
 #include "platform/game_window.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 #define GLFW_INCLUDE_ES3
@@ -43,7 +42,8 @@ bool& GlfwStarted() {
   return started;
 }
 
-/// GLFW is started with the first window and ended with the process (or CloseWindowSystem).
+/// GLFW is started with the first window and stays connected to the display until
+/// CloseWindowSystem or the end of the process (which needs no goodbye to the display).
 bool StartGlfw(std::string& error) {
   if (GlfwStarted()) return true;
   glfwSetErrorCallback(RememberGlfwError);
@@ -51,8 +51,6 @@ bool StartGlfw(std::string& error) {
     error = "no display can be opened (" + LastGlfwError() + ")";
     return false;
   }
-  static const bool endsWithProcess = std::atexit(CloseWindowSystem) == 0;
-  (void)endsWithProcess;
   GlfwStarted() = true;
   return true;
 }

@@ -17,8 +17,8 @@ namespace platform {
 class World;
 class GlRenderer;
 
-/// Lets go of the display (after the last window is gone), e.g. before a test's virtual
-/// display goes away. The next GameWindow::Open connects anew.
+/// Lets go of the display after the last window is gone; the next GameWindow::Open connects
+/// anew. A process may as well end without it.
 void CloseWindowSystem();
 
 /// How the window opens.

@@ -55,10 +55,11 @@ class WindowedGameTest : public ::testing::Test {
     renderer_ = std::make_unique<platform::GlRenderer>(AssetsDir() / "fonts");
   }
 
+  // The window system stays connected to the virtual display until the process ends (it is
+  // one test a process): letting go of it would unload the GL driver with its allocations.
   void TearDown() override {
     renderer_.reset();
     window_.reset();
-    platform::CloseWindowSystem();
   }
 
   /// Plays real frames until the condition holds or `seconds` of wall time have passed.
