@@ -56,11 +56,12 @@ void hammergroup::Tap() {
   if (lc->checkFail || lc->checkSuccess || !lc->onStart) return;
   if (hammers.empty() || !hammers.front()) return;
 
-  Hook* front = hammers.front()->GetComponent<Hook>();
-  if (front != nullptr) front->rayOver = true;
   if (lc->waitingInt >= lc->totalPin || lc->pipeInt > 2) return;
   // One move per turn: a second tap during the turn would crack the ice again.
   if (turning) return;
+  // Only a tap that moves the hammer stops its rays. Stopped by an ignored tap, they would
+  // never lock again what the hammer still lies on, and a covered hammer could be taken.
+  if (Hook* front = hammers.front()->GetComponent<Hook>()) front->rayOver = true;
 
   lc->IceSolver();
   turning = true;

@@ -37,6 +37,10 @@ bool EntryZeroHidden(const Pin* pin) {
   return pin != nullptr && !pin->colorObjects.empty() && pin->colorObjects[0].hidden;
 }
 
+bool Contains(const ObjectList& list, const platform::SceneObject& object) {
+  return std::any_of(list.begin(), list.end(), [&](const ObjectRef& entry) { return entry.Get() == &object; });
+}
+
 void Erase(ObjectList& list, const platform::SceneObject* object) {
   std::erase_if(list, [object](const ObjectRef& entry) { return entry.Get() == object; });
 }
@@ -343,7 +347,9 @@ void Hook::PerformRaycast(glm::vec3 origin, glm::vec3 direction) {
     if (Hook* hook = coveredHammer != nullptr ? coveredHammer->GetComponent<Hook>() : nullptr) hook->ColorChangerDark();
     r += 1;
   }
-  if (lastHitObject.size() > 8) return;
+  // Each covered group is kept once: with repeats the nine places filled up in the first
+  // frames, and a group uncovered later (by the auto merger) was locked but never freed.
+  if (Contains(lastHitObject, coveredGroup) || lastHitObject.size() > 8) return;
   lastHitObject.emplace_back(&coveredGroup);
   lastHitObjectChild.emplace_back(coveredHammer);
 }

@@ -112,17 +112,18 @@ INSTANTIATE_TEST_SUITE_P(Flags, DecidedTap,
                                          IgnoredCase{"boxAwaitsItsChange", [](LevelContainer& b) { b.pipeInt = 3; }}),
                          [](const testing::TestParamInfo<IgnoredCase>& info) { return std::string(info.param.name); });
 
-TEST(GroupTap, AnIgnoredTapOnAFullAreaStillStopsTheRays) {
+TEST(GroupTap, AnIgnoredTapOnAFullAreaLeavesTheRaysOn) {
   BoardWorld game(Stack());
   game.Run(0.5);
   game.Board().waitingInt = game.Board().totalPin;
   game.Tap(1);
   game.Frames(5);
-  EXPECT_TRUE(game.HammerOf(1).rayOver);
-  // The group it covered stays locked until it flies off.
+  EXPECT_FALSE(game.HammerOf(1).rayOver);
+  EXPECT_EQ(game.HammerObject(1).Parent(), &game.Group(1));  // nothing moved
+  // Its rays go on locking the group it lies on, so a covered hammer never comes free by itself.
   game.GroupOf(0).locked = false;
   game.Frames(3);
-  EXPECT_FALSE(game.GroupOf(0).locked);
+  EXPECT_TRUE(game.GroupOf(0).locked);
 }
 
 TEST(GroupTap, AnAcceptedTapCracksTheIceElsewhereThenTurnsForFourHundredths) {

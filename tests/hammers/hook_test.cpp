@@ -203,9 +203,29 @@ TEST(Covering, AHammerLyingOverAnotherLocksAndDarkensIt) {
   EXPECT_TRUE(ShowsDark(game, 0, kGreen));
   EXPECT_EQ(game.HammerOf(0).enable, 0);
   EXPECT_TRUE(ShowsPlayable(game, 1, kRed));
-  EXPECT_EQ(game.HammerOf(1).lastHitObject.size(), 9u);  // repeats are kept, up to nine
+  EXPECT_EQ(game.HammerOf(1).lastHitObject.size(), 1u);  // each covered group once, though met every frame
   EXPECT_EQ(game.HammerOf(1).lastHitObject[0].Get(), &game.Group(0));
   EXPECT_EQ(game.HammerOf(1).lastHitObjectChild[0].Get(), &game.HammerObject(0));
+}
+
+TEST(Covering, AGroupUncoveredBelowATakenHammerIsFreedWhenTheTopOneFlies) {
+  // Top (blue) over middle (red) over bottom (green); the open box is red.
+  LevelSpec spec{{{kRed}}, {}};
+  spec.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green}});
+  spec.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Red}});
+  spec.pins.push_back({{0.0f, 2.0f * kLayerHeight, 10.0f}, {Color::Blue}});
+  BoardWorld game(spec);
+  game.Run(1.0);  // long enough for the top hammer's rays to have met the middle one many times
+  ASSERT_TRUE(game.GroupOf(1).locked);
+  // The auto merger takes the middle hammer from under the top one.
+  game.HammerOf(1).autoMergerEnable = true;
+  game.HammerOf(1).AutoMerger();
+  game.Run(0.2);
+  ASSERT_TRUE(game.GroupOf(0).locked);  // now the top hammer's rays meet the bottom group
+  game.TapAndFly(2);
+  game.Run(0.2);
+  EXPECT_FALSE(game.GroupOf(0).locked);
+  EXPECT_EQ(game.HammerOf(0).enable, 1);
 }
 
 TEST(Covering, FlyingOffFreesAtTheEndOfTheFrameAndRecoloursAFiftiethLater) {
