@@ -42,6 +42,9 @@ const glm::vec3 kGroundColour(0.34f, 0.32f, 0.37f);
 constexpr float kFlagUnlit = 1.0f;
 constexpr float kFlagNoShadows = 2.0f;
 
+// Lighting is worked out per corner: the meshes are flat-shaded, so a face's corners share
+// its normal and per-corner light equals per-pixel light, at a fraction of the cost on a
+// software renderer. Only the shadow is looked up per pixel.
 const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -54,56 +57,52 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-out vec3 vShadow;
-flat out int vFlags;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  mat3 linear = mat3(model);
-  // The inverse transpose of rotation * scale is rotation / scale: divide by the squared scale.
-  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2])), vec3(1e-8));
-  vNormal = linear * (aNormal / scale2);
-  vColor = vec4(iColor.rgb, iColor.a * aAlpha);
-  vEmission = iEmission.rgb;
-  vFlags = int(iEmission.w + 0.5);
-  vShadow = (uShadowMatrix * world).xyz;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* const kLitFragment = R"(#version 300 es
-precision highp float;
-precision mediump sampler2DShadow;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
-in vec3 vShadow;
-flat in int vFlags;
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uToSun;
 uniform vec3 uSky;
 uniform vec3 uToViewer;
 uniform vec3 uSunColour;
 uniform vec3 uSkyColour;
 uniform vec3 uGroundColour;
-out vec4 fragColor;
+out vec4 vBase;       // everything but the sun's share, alpha included
+out vec3 vSun;        // the sun's share where no shadow falls
+out vec3 vShadow;     // shadow-map coordinates; z < 0 when no shadow can fall here
 void main() {
-  if ((vFlags & 1) != 0) {
-    fragColor = vec4(vColor.rgb + vEmission, vColor.a);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  int flags = int(iEmission.w + 0.5);
+  float alpha = iColor.a * aAlpha;
+  if ((flags & 1) != 0) {
+    vBase = vec4(iColor.rgb + iEmission.rgb, alpha);
+    vSun = vec3(0.0);
+    vShadow = vec3(0.0, 0.0, -1.0);
     return;
   }
-  vec3 n = normalize(vNormal);
+  mat3 linear = mat3(model);
+  // The inverse transpose of rotation * scale is rotation / scale: divide by the squared scale.
+  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2])), vec3(1e-8));
+  vec3 n = normalize(linear * (aNormal / scale2));
   float sun = max(dot(n, uToSun), 0.0);
-  float lit = 1.0;
-  if ((vFlags & 2) == 0 && sun > 0.0) lit = mix(0.35, 1.0, texture(uShadowMap, vShadow));
   vec3 ambient = mix(uGroundColour, uSkyColour, dot(n, uSky) * 0.5 + 0.5);
   float facing = clamp(1.0 - dot(n, uToViewer), 0.0, 1.0);
   float rim = facing * facing * facing * 0.1;
-  vec3 colour = vColor.rgb * (ambient + uSunColour * sun * lit) + rim + vEmission;
-  fragColor = vec4(colour, vColor.a);
+  vBase = vec4(iColor.rgb * ambient + rim + iEmission.rgb, alpha);
+  vSun = iColor.rgb * uSunColour * sun;
+  vShadow = ((flags & 2) == 0 && sun > 0.0) ? (uShadowMatrix * world).xyz : vec3(0.0, 0.0, -1.0);
+}
+)";
+
+const char* const kLitFragment = R"(#version 300 es
+precision mediump float;
+precision mediump sampler2DShadow;
+in vec4 vBase;
+in vec3 vSun;
+in highp vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+void main() {
+  float lit = vShadow.z < 0.0 ? 1.0 : mix(0.35, 1.0, texture(uShadowMap, vShadow));
+  fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
 }
 )";
 
