@@ -55,7 +55,7 @@ void DistanceLine(const std::vector<float>& f, std::vector<float>& d, std::vecto
 }
 
 /// Euclidean distance (pixels) from every pixel to the nearest pixel where `seed` is true.
-std::vector<float> DistanceField(const std::vector<bool>& seed, int width, int height) {
+std::vector<float> DistanceField(const std::vector<std::uint8_t>& seed, int width, int height) {
   std::vector<float> grid(seed.size());
   for (std::size_t i = 0; i < seed.size(); ++i) grid[i] = seed[i] ? 0.0f : kFar;
   const int longest = std::max(width, height);
@@ -177,10 +177,10 @@ const GlyphAtlas::Glyph* GlyphAtlas::Render(char32_t codepoint) {
   stbtt_GetGlyphBitmapBox(&font.info, index, fine, fine, &bx0, &by0, &bx1, &by1);
   stbtt_MakeGlyphBitmap(&font.info, &coverage[static_cast<std::size_t>((by0 - y0) * fineWidth + (bx0 - x0))], bx1 - bx0,
                         by1 - by0, fineWidth, fine, fine, index);
-  std::vector<bool> inside(coverage.size()), outside(coverage.size());
+  std::vector<std::uint8_t> inside(coverage.size()), outside(coverage.size());
   for (std::size_t i = 0; i < coverage.size(); ++i) {
-    inside[i] = coverage[i] >= 128;
-    outside[i] = !inside[i];
+    inside[i] = coverage[i] >= 128 ? 1 : 0;
+    outside[i] = inside[i] != 0 ? 0 : 1;
   }
   const std::vector<float> toInside = DistanceField(inside, fineWidth, fineHeight);
   const std::vector<float> toOutside = DistanceField(outside, fineWidth, fineHeight);
@@ -191,7 +191,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::Render(char32_t codepoint) {
         for (int dx = 0; dx < kOversample; ++dx) {
           const std::size_t i = static_cast<std::size_t>((y * kOversample + dy) * fineWidth + x * kOversample + dx);
           // Signed distance in atlas pixels, positive inside; half a fine pixel puts the edge between pixels.
-          sum += (inside[i] ? toOutside[i] - 0.5f : -(toInside[i] - 0.5f)) / kOversample;
+          sum += (inside[i] != 0 ? toOutside[i] - 0.5f : -(toInside[i] - 0.5f)) / kOversample;
         }
       const float distance = sum / (kOversample * kOversample);
       const float value = std::clamp(0.5f + distance / (2.0f * kSpread), 0.0f, 1.0f);
