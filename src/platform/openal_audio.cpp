@@ -38,19 +38,27 @@ ALCdevice* OpenDeviceQuietly() {
   return device;
 }
 
+/// Says once per run that the game is silent, however often a backend is made.
+void ReportSilence(const std::string& why) {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  LogWarning("audio", why + "; the game runs silent");
+}
+
 }  // namespace
 
 OpenAlAudioBackend::OpenAlAudioBackend() {
   ALCdevice* device = OpenDeviceQuietly();
   if (device == nullptr) {
-    LogWarning("audio", "no sound device could be opened; the game runs silent");
+    ReportSilence("no sound device could be opened");
     return;
   }
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (context == nullptr || !alcMakeContextCurrent(context)) {
     if (context != nullptr) alcDestroyContext(context);
     alcCloseDevice(device);
-    LogWarning("audio", "the sound device could not be set up; the game runs silent");
+    ReportSilence("the sound device could not be set up");
     return;
   }
   device_ = device;

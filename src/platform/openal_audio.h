@@ -11,7 +11,7 @@ namespace platform {
 
 /// Plays sound sources through OpenAL Soft: one OpenAL source per voice, one buffer per clip.
 /// When no sound device opens (a machine without a sound card), it stays silent, says so once
-/// on stderr (module "audio") and never fails.
+/// a run (module "audio", on stderr) and never fails.
 class OpenAlAudioBackend final : public AudioBackend {
  public:
   OpenAlAudioBackend();
