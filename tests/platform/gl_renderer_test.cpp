@@ -173,6 +173,30 @@ TEST_F(RendererTest, ATrailStreaksBehindAMovingObjectOnly) {
   EXPECT_FALSE(blueAt(frame, {1.5f, 2.0f, 0.0f})) << "the streak fades once the object stops";
 }
 
+TEST_F(RendererTest, TheStrikeClipLiftsTheHammerHeadWhilePlaying) {
+  SceneObject& hammer = world_.CreateObject("hammer");
+  hammer.SetPosition({0.0f, 2.0f, 0.0f});
+  auto& strike = hammer.AddComponent<Animation>();
+  strike.clip = "strike";
+  strike.length = 0.6f;
+  strike.SetEnabled(false);
+  SceneObject& head = world_.CreateObject("head", &hammer);
+  head.SetLocalPosition({1.05f, 0.0f, 0.0f});
+  head.SetLocalScale(glm::vec3(0.7f));
+  Renderer(head, "cube", {0.9f, 0.1f, 0.1f, 1.0f}).castShadows = false;
+  const glm::vec3 resting = hammer.TransformPoint({1.05f, 0.35f, 0.0f});
+  auto redAt = [&](const Frame& frame, glm::vec3 point) {
+    const Rgb c = frame.Around(At(point), 1);
+    return c.r > 2.0f * c.b;
+  };
+  EXPECT_TRUE(redAt(Grab(), resting));
+  strike.SetEnabled(true);
+  for (int i = 0; i < 11; ++i) world_.Step();  // about a third in: the head is raised
+  EXPECT_FALSE(redAt(grabber_->Grab(world_), resting)) << "the head has left its resting place";
+  for (int i = 0; i < 40; ++i) world_.Step();  // the clip is over
+  EXPECT_TRUE(redAt(grabber_->Grab(world_), resting));
+}
+
 TEST_F(RendererTest, TheCamerasVignetteDarkensTheCornersOnly) {
   const Frame plain = Grab();
   auto& volume = camera_->Object().AddComponent<PostProcessVolume>();

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "driver/command_line.h"
+
+namespace tapwright {
+namespace {
+
+TEST(CommandLineModes, TheWindowIsTheDefaultAndScreenshotsTakeTheirOptions) {
+  const CommandLineRead window = ReadCommandLine({"--fullscreen", "--frames", "3"});
+  ASSERT_TRUE(window.value) << window.error;
+  EXPECT_EQ(window.value->mode, CommandLine::Mode::Window);
+  EXPECT_TRUE(window.value->fullscreen);
+  EXPECT_EQ(window.value->windowFrames, 3);
+
+  const CommandLineRead shot =
+      ReadCommandLine({"--screenshot", "out.png", "--after", "2.5", "--script", "s.jsonl", "--size", "270x480"});
+  ASSERT_TRUE(shot.value) << shot.error;
+  EXPECT_EQ(shot.value->mode, CommandLine::Mode::Screenshot);
+  EXPECT_EQ(shot.value->screenshot.output, "out.png");
+  EXPECT_DOUBLE_EQ(shot.value->screenshot.afterSeconds, 2.5);
+  EXPECT_EQ(shot.value->screenshot.script, "s.jsonl");
+  EXPECT_EQ(shot.value->screenshot.size, glm::ivec2(270, 480));
+}
+
+TEST(CommandLineModes, NamesTheWrongArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--screenshot"}, "--screenshot needs a file name"},
+      {{"--screenshot", "a.png", "--after", "-1"}, "--after: \"-1\" is not a number of seconds from 0 to 3600"},
+      {{"--screenshot", "a.png", "--after", "soon"}, "--after: \"soon\" is not a number of seconds from 0 to 3600"},
+      {{"--screenshot", "a.png", "--size", "100"}, "--size: \"100\" is not WIDTHxHEIGHT with each from 16 to 4096"},
+      {{"--screenshot", "a.png", "--size", "8x8"}, "--size: \"8x8\" is not WIDTHxHEIGHT with each from 16 to 4096"},
+      {{"--screenshot", "a.png", "--script"}, "--script needs a file name"},
+      {{"--frames", "0"}, "--frames: \"0\" is not a number of frames from 1 to 216000"},
+      {{"--after", "1"}, "--after, --script and --size belong to --screenshot"},
+      {{"--headless", "--size", "100x200"}, "--after, --script and --size belong to --screenshot"},
+  };
+  for (const Case& c : cases) {
+    const CommandLineRead read = ReadCommandLine(c.args);
+    EXPECT_FALSE(read.value) << c.args[0];
+    EXPECT_EQ(read.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace tapwright
