@@ -38,11 +38,13 @@ struct GrassData {
   float radius = 1.0f;    ///< radius of that ring, world units
 };
 
-/// A loose piece that crumbles away once something touches it.
+/// A loose piece dropped onto the board when the level starts; it crumbles away once it has
+/// touched something.
 struct BreakableData {
-  float x = 0.0f;     ///< board x of the piece's centre, world units
-  float z = 0.0f;     ///< board z of the piece's centre, world units
-  float size = 0.6f;  ///< edge of the cube-shaped piece, world units
+  float x = 0.0f;       ///< board x of the piece's centre, world units
+  float z = 0.0f;       ///< board z of the piece's centre, world units
+  float size = 0.6f;    ///< edge of the cube-shaped piece, world units
+  float height = 1.5f;  ///< height of the piece's bottom above the floor when the level starts, world units
 };
 
 /// A row of five posts of which `lineOnePipes` show (a pincreator).

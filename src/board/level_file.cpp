@@ -282,9 +282,14 @@ GrassData ReadGrass(const json& value, const std::string& path) {
   return data;
 }
 
+// A piece falls from at most this height: it then moves less in one physics step than the
+// smallest piece is wide, so landing always pushes it up onto its spot, never off to a side.
+constexpr float kMaxDropHeight = 3.0f;
+
 BreakableData ReadBreakable(const json& value, const std::string& path) {
-  const ObjectReader piece(value, path, "a breakable", {"x", "z", "size"});
-  return {piece.Coordinate("x", std::nullopt), piece.Coordinate("z", std::nullopt), piece.Real("size", 0.6f, 0.2f, 2.0f)};
+  const ObjectReader piece(value, path, "a breakable", {"x", "z", "size", "height"});
+  return {piece.Coordinate("x", std::nullopt), piece.Coordinate("z", std::nullopt), piece.Real("size", 0.6f, 0.2f, 2.0f),
+          piece.Real("height", 1.5f, 0.0f, kMaxDropHeight)};
 }
 
 PinRowData ReadPinRow(const json& value, const std::string& path) {
@@ -431,18 +436,20 @@ void CheckGrass(const LevelData& level) {
   }
 }
 
+// A piece falls straight down onto its own spot of floor: neither it nor the spot may lie under a
+// hammer, and a piece falling onto another would be pushed aside instead of landing.
 void CheckBreakables(const LevelData& level) {
   for (std::size_t b = 0; b < level.breakables.size(); ++b) {
-    const BreakableData& piece = level.breakables[b];
     const std::string path = Element("breakables", b);
-    level_geometry::Footprint footprint;
-    footprint.centre = {piece.x, piece.z};
-    footprint.half = {piece.size / 2.0f, piece.size / 2.0f};
+    const level_geometry::Footprint footprint = level_geometry::BreakableFootprint(level.breakables[b]);
     for (const glm::vec2 corner : footprint.Corners())
       if (!InsideBoard(level, corner)) Fail(path, "the piece lies outside the board area (" + AreaText(level) + ")");
     for (std::size_t i = 0; i < level.pins.size(); ++i)
       if (level_geometry::Overlap(footprint, level_geometry::HammerFootprint(level.pins[i])))
         Fail(path, "lies under " + PinPath(i) + ": its collider would stop that hammer's look-ahead rays");
+    for (std::size_t other = 0; other < b; ++other)
+      if (level_geometry::Overlap(footprint, level_geometry::BreakableFootprint(level.breakables[other])))
+        Fail(path, "overlaps " + Element("breakables", other) + " (pieces lie side by side)");
   }
 }
 
@@ -730,15 +737,23 @@ void BuildGrass(World& world, SceneObject& root, const GrassData& data, int inde
   for (const int pin : data.pins) watch.pins.emplace_back(pins[static_cast<std::size_t>(pin)]);
 }
 
+// Depth of the floor under a piece: far more than a piece falls in one physics step.
+constexpr float kSpotDepth = 1.0f;
+
+// The piece drops onto a spot of floor of its own size, so its first touch comes as it lands.
+// A collider over the whole floor would be met by the look-ahead rays of every bottom hammer and
+// by every tap beside one; the spot lies where the loader keeps hammers away.
 void BuildBreakable(World& world, SceneObject& root, const BreakableData& data, int index) {
-  // Resting just above the floor, so that it touches nothing until something knocks it.
-  SceneObject& piece = Part(world, root, "breakable-" + std::to_string(index),
-                            {data.x, level_layout::kFloorY + data.size / 2.0f + 0.02f, data.z}, glm::vec3(data.size));
+  SceneObject& spot = Part(world, root, "breakable-" + std::to_string(index), {data.x, level_layout::kFloorY, data.z});
+  auto& floor = spot.AddComponent<platform::BoxCollider>();
+  floor.center = {0.0f, -kSpotDepth / 2.0f, 0.0f};
+  floor.size = {data.size, kSpotDepth, data.size};
+  SceneObject& piece = Part(world, spot, "piece", {0.0f, data.height + data.size / 2.0f, 0.0f}, glm::vec3(data.size));
   AddLook(piece, "breakable", {{0.7f, 0.55f, 0.4f, 1.0f}});
   piece.AddComponent<platform::BoxCollider>();
   auto& body = piece.AddComponent<platform::Rigidbody>();
-  body.isKinematic = true;
-  body.useGravity = false;
+  body.isKinematic = false;
+  body.useGravity = true;
   piece.AddComponent<Fractures>();
 }
 

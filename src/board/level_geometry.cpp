@@ -61,6 +61,13 @@ Footprint HammerFootprint(const PinData& pin) {
   return f;
 }
 
+Footprint BreakableFootprint(const BreakableData& piece) {
+  Footprint f;
+  f.centre = {piece.x, piece.z};
+  f.half = {piece.size / 2.0f, piece.size / 2.0f};
+  return f;
+}
+
 bool Overlap(const Footprint& a, const Footprint& b) {
   // Separating axes of two rectangles: the edge directions of each.
   for (const glm::vec2 axis : {a.along, a.across, b.along, b.across}) {

@@ -41,6 +41,8 @@ struct Footprint {
   std::array<glm::vec2, 4> Corners() const;
 };
 Footprint HammerFootprint(const PinData& pin);
+/// A loose piece's outline on the floor, and that of the spot of floor it lands on.
+Footprint BreakableFootprint(const BreakableData& piece);
 /// The two rectangles share more than an edge.
 bool Overlap(const Footprint& a, const Footprint& b);
 

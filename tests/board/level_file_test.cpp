@@ -48,7 +48,7 @@ json GoodLevel() {
       {"x": 3, "z": 0, "turn": 45, "colors": [{"color": "Blue"}], "comment": "leans toward the corner"}
     ],
     "grass": [{"x": -3.5, "z": -6, "pins": [2, 3], "radius": 0.5}],
-    "breakables": [{"x": 4, "z": -2.5, "size": 0.5}],
+    "breakables": [{"x": 4, "z": -2.5, "size": 0.5, "height": 2}, {"x": 4, "z": -3.5}],
     "pincreator": [{"x": 0, "z": -6, "lineOnePipes": 3}]
   })");
 }
@@ -151,6 +151,16 @@ const BadFile kBadFiles[] = {
      "level-7.json: grass[0].pins: a patch needs at least one pin to watch"},
     {"BreakableUnderAHammer", Changed([](json& l) { l["breakables"][0]["x"] = 3; l["breakables"][0]["z"] = -5; }),
      "level-7.json: breakables[0]: lies under pins[3]: its collider would stop that hammer's look-ahead rays"},
+    {"BreakableDroppedFromTooHigh", Changed([](json& l) { l["breakables"][0]["height"] = 3.5; }),
+     "level-7.json: breakables[0].height: must be from 0 to 3, not 3.5"},
+    {"BreakableDroppedFromBelowTheFloor", Changed([](json& l) { l["breakables"][1]["height"] = -0.5; }),
+     "level-7.json: breakables[1].height: must be from 0 to 3, not -0.5"},
+    {"BreakableHeightNotANumber", Changed([](json& l) { l["breakables"][0]["height"] = "high"; }),
+     "level-7.json: breakables[0].height: must be a number, not a string"},
+    {"BreakablesOnTopOfEachOther", Changed([](json& l) { l["breakables"][1]["z"] = -2.9; }),
+     "level-7.json: breakables[1]: overlaps breakables[0] (pieces lie side by side)"},
+    {"BreakableWithAMisspeltKey", Changed([](json& l) { l["breakables"][0]["heigth"] = 1; }),
+     "level-7.json: breakables[0].heigth: unknown key (a breakable knows x, z, size, height, comment)"},
     {"RowOfSixPosts", Changed([](json& l) { l["pincreator"][0]["lineOnePipes"] = 6; }),
      "level-7.json: pincreator[0].lineOnePipes: must be a whole number from 1 to 5, not 6"},
 };
@@ -181,7 +191,11 @@ TEST(LevelFile, ReadsEveryFieldOfAGoodFile) {
   ASSERT_EQ(level.grass.size(), 1u);
   EXPECT_EQ(level.grass[0].pins, (std::vector<int>{2, 3}));
   EXPECT_EQ(level.grass[0].pieces, 5);
+  ASSERT_EQ(level.breakables.size(), 2u);
   EXPECT_FLOAT_EQ(level.breakables[0].size, 0.5f);
+  EXPECT_FLOAT_EQ(level.breakables[0].height, 2.0f);
+  EXPECT_FLOAT_EQ(level.breakables[1].size, 0.6f);
+  EXPECT_FLOAT_EQ(level.breakables[1].height, 1.5f);
   EXPECT_EQ(level.pincreator[0].lineOnePipes, 3);
 }
 
@@ -354,7 +368,7 @@ TEST_F(LevelTemplate, PlacesEachHammerGroupWhereTheFileSays) {
   }
 }
 
-TEST_F(LevelTemplate, BuildsGrassBreakablesAndRows) {
+TEST_F(LevelTemplate, BuildsGrassAndRows) {
   world_.Step();
   const auto* grass = root_->GetComponentInChildren<tapwright::GrassControl>(true);
   ASSERT_NE(grass, nullptr);
@@ -367,16 +381,40 @@ TEST_F(LevelTemplate, BuildsGrassBreakablesAndRows) {
   EXPECT_EQ(grass->hooks[0].Get(), pins[2]->pin->GetChild(0));
   EXPECT_EQ(grass->hooks[1].Get(), pins[3]->pin->GetChild(0));
 
-  const auto* piece = root_->GetComponentInChildren<tapwright::Fractures>(true);
-  ASSERT_NE(piece, nullptr);
-  EXPECT_NE(piece->Object().GetComponent<platform::BoxCollider>(), nullptr);
-
   const auto* row = root_->GetComponentInChildren<tapwright::pincreator>(true);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->lineOnePipes, 3);
   ASSERT_EQ(row->pipesone.size(), 5u);
   EXPECT_FALSE(row->pipesone[0]->ActiveSelf());
   EXPECT_TRUE(row->pipesone[2]->ActiveSelf());
+}
+
+TEST_F(LevelTemplate, BuildsEachBreakableAboveASpotOfFloorToDropOnto) {
+  const std::vector<tapwright::Fractures*> pieces = root_->GetComponentsInChildren<tapwright::Fractures>(true);
+  ASSERT_EQ(pieces.size(), level_->breakables.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const tapwright::BreakableData& data = level_->breakables[i];
+    const platform::SceneObject& piece = pieces[i]->Object();
+    const std::string what = "breakable " + std::to_string(i);
+    // A free body that falls, its bottom `height` above the floor.
+    const auto* body = piece.GetComponent<platform::Rigidbody>();
+    ASSERT_NE(body, nullptr) << what;
+    EXPECT_FALSE(body->isKinematic) << what;
+    EXPECT_TRUE(body->useGravity) << what;
+    ASSERT_NE(piece.GetComponent<platform::BoxCollider>(), nullptr) << what;
+    ExpectNear(piece.Position(), {data.x, tapwright::level_layout::kFloorY + data.height + data.size / 2.0f, data.z}, what);
+    ExpectNear(piece.LossyScale(), glm::vec3(data.size), what + " scale");
+    // It lands on a spot of floor of its own size, which is no hammer.
+    const platform::SceneObject& spot = *piece.Parent();
+    EXPECT_EQ(spot.Name(), "breakable-" + std::to_string(i));
+    EXPECT_FALSE(spot.CompareTag("Hammer")) << what;
+    const auto* floor = spot.GetComponent<platform::BoxCollider>();
+    ASSERT_NE(floor, nullptr) << what;
+    const glm::vec3 top = spot.TransformPoint(floor->center + glm::vec3(0.0f, floor->size.y / 2.0f, 0.0f));
+    ExpectNear(top, {data.x, tapwright::level_layout::kFloorY, data.z}, what + " floor top");
+    EXPECT_FLOAT_EQ(floor->size.x, data.size) << what;
+    EXPECT_FLOAT_EQ(floor->size.z, data.size) << what;
+  }
 }
 
 // ---- the loader through the resources ---------------------------------------------------------
