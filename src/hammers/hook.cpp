@@ -28,6 +28,8 @@ namespace tween = platform::tween;
 
 using namespace hammer_pose;
 
+constexpr int kHammersPerBox = 3;
+
 const platform::Material* PaletteEntry(const MaterialManager::MaterialList& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
   return list[static_cast<std::size_t>(index)].get();
@@ -102,7 +104,9 @@ void Hook::Flying() {
 
   const platform::SceneObject* openBox = lc->OpenBox();
   Pipe* box = openBox != nullptr ? openBox->GetComponent<Pipe>() : nullptr;
-  if (colorType == lc->pipeColor && box != nullptr && box->emptySlot >= 1) {
+  // Room is a free slot as well: hammers from the waiting area fill slots without lowering
+  // emptySlot, and another tap or the auto merger may have filled the box during this turn.
+  if (colorType == lc->pipeColor && box != nullptr && box->emptySlot >= 1 && lc->pipeInt < kHammersPerBox) {
     FlyIntoOpenBox(*box, BoxArrival::Tapped);
     HideGroup(group);
     return;

@@ -119,6 +119,57 @@ INSTANTIATE_TEST_SUITE_P(FramesApart, TurningTapAndAutoMergerSession, ::testing:
                            return std::to_string(info.param) + "FramesApart";
                          });
 
+/// A blue box, then two red ones. Pins 0-2 blue, 3-8 red.
+constexpr const char* kBlueRedRedLevel = R"({
+  "cameraSize": 10,
+  "boxes": [{"color": "Blue"}, {"color": "Red"}, {"color": "Red"}],
+  "pins": [
+    {"x": -3.3, "z": 1, "colors": [{"color": "Blue"}]},
+    {"x": 0, "z": 1, "colors": [{"color": "Blue"}]},
+    {"x": 3.3, "z": 1, "colors": [{"color": "Blue"}]},
+    {"x": -3.3, "z": -2, "colors": [{"color": "Red"}]},
+    {"x": 0, "z": -2, "colors": [{"color": "Red"}]},
+    {"x": 3.3, "z": -2, "colors": [{"color": "Red"}]},
+    {"x": -3.3, "z": -5, "colors": [{"color": "Red"}]},
+    {"x": 0, "z": -5, "colors": [{"color": "Red"}]},
+    {"x": 3.3, "z": -5, "colors": [{"color": "Red"}]}
+  ]
+})";
+
+/// Frames between two taps on red hammers, both within the first one's 0.04 s turn.
+class TwoTapsOnTheLastSlotSession : public ::testing::TestWithParam<int> {};
+
+TEST_P(TwoTapsOnTheLastSlotSession, TheSecondHammerIsParkedForTheNextRedBox) {
+  PlayerSession player({{1, kBlueRedRedLevel}});
+  player.StartWith({});
+  // Two reds parked, then the blue box filled: the first red box opens and takes both.
+  for (int pin : {3, 4, 0, 1, 2}) player.TapAndSettle(pin);
+  json state = player.State();
+  ASSERT_EQ(state["board"]["Order"], 1);
+  ASSERT_EQ(state["board"]["pipeInt"], 2);
+
+  // One slot left, two reds on their way: the second finds the box full and waits.
+  ASSERT_TRUE(player.Tap(5));
+  if (GetParam() > 0) player.Frames(GetParam());
+  ASSERT_TRUE(player.Tap(6));
+  player.Wait(0.5);
+  state = player.State();
+  EXPECT_EQ(state["pins"][5]["hammer"]["where"]["box"], 1);
+  EXPECT_EQ(state["pins"][6]["hammer"]["where"], (json{{"place", "waiting"}, {"slot", 0}}));
+
+  // The last red box takes it from the waiting area, and the level is won.
+  player.Wait(2.0);
+  EXPECT_EQ(player.State()["pins"][6]["hammer"]["where"]["box"], 2);
+  for (int pin : {7, 8}) player.TapAndSettle(pin);
+  player.Wait(3.0);
+  EXPECT_EQ(player.State()["ui"]["endContainer"], "success");
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesApart, TwoTapsOnTheLastSlotSession, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "FramesApart";
+                         });
+
 /// When the player presses the win key H: during the last box change, before the win is
 /// registered, or a while after it.
 struct WinKeyCase {
