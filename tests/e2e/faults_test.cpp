@@ -170,6 +170,28 @@ INSTANTIATE_TEST_SUITE_P(FramesApart, TwoTapsOnTheLastSlotSession, ::testing::Va
                            return std::to_string(info.param) + "FramesApart";
                          });
 
+TEST(TurningTapAndAutoMergerSession, TheAutoMergerFillingTheBoxDuringTheTurnParksTheTappedHammer) {
+  PlayerSession player({{1, kBlueRedRedLevel}});
+  player.StartWith({{"lockauto", 1}, {"autocount", 1}});
+  for (int pin : {3, 0, 1, 2}) player.TapAndSettle(pin);  // the first red box opens with pin 3
+  ASSERT_EQ(player.State()["board"]["pipeInt"], 1);
+
+  // Pin 8 turns; the booster takes the first two reds on the board, 4 and 5, and fills the box.
+  ASSERT_TRUE(player.Tap(8));
+  player.Frames(1);
+  ASSERT_TRUE(player.Press("automerger"));
+  player.Wait(0.5);
+  json state = player.State();
+  for (int pin : {3, 4, 5}) EXPECT_EQ(state["pins"][pin]["hammer"]["where"]["box"], 1) << "pin " << pin;
+  EXPECT_EQ(state["pins"][8]["hammer"]["where"], (json{{"place", "waiting"}, {"slot", 0}}));
+
+  player.Wait(2.0);
+  EXPECT_EQ(player.State()["pins"][8]["hammer"]["where"]["box"], 2);
+  for (int pin : {6, 7}) player.TapAndSettle(pin);
+  player.Wait(3.0);
+  EXPECT_EQ(player.State()["ui"]["endContainer"], "success");
+}
+
 /// When the player presses the win key H: during the last box change, before the win is
 /// registered, or a while after it.
 struct WinKeyCase {
