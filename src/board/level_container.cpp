@@ -297,13 +297,15 @@ void LevelContainer::WaitingAreaOrganizer(int _i) {
 // outcome and payouts
 
 void LevelContainer::GameFail() {
-  if (waitingInt == totalPin && !checkFail) StartTask(FailDelay());
+  // More hammers than slots is full too: two taps within one turn during a box change can park
+  // one past the last slot, and a level left like that would refuse every tap and never end.
+  if (waitingInt >= totalPin && !checkFail) StartTask(FailDelay());
 }
 
 platform::Task LevelContainer::FailDelay() {
   checkFail = true;
   co_await platform::WaitSeconds{0.7};
-  if (waitingInt == totalPin) {
+  if (waitingInt >= totalPin) {
     if (LevelManager::instance) LevelManager::instance->Fail();
     co_return;
   }

@@ -192,6 +192,50 @@ TEST(TurningTapAndAutoMergerSession, TheAutoMergerFillingTheBoxDuringTheTurnPark
   EXPECT_EQ(player.State()["ui"]["endContainer"], "success");
 }
 
+/// Four boxes, red, blue, green, yellow, three hammers each in rows: pins 0-2 red, 3-5 blue,
+/// 6-8 green, 9-11 yellow.
+constexpr const char* kFourRowLevel = R"({
+  "cameraSize": 10,
+  "boxes": [{"color": "Red"}, {"color": "Blue"}, {"color": "Green"}, {"color": "Yellow"}],
+  "pins": [
+    {"x": -3.3, "z": 1.5, "colors": [{"color": "Red"}]},
+    {"x": 0, "z": 1.5, "colors": [{"color": "Red"}]},
+    {"x": 3.3, "z": 1.5, "colors": [{"color": "Red"}]},
+    {"x": -3.3, "z": -0.9, "colors": [{"color": "Blue"}]},
+    {"x": 0, "z": -0.9, "colors": [{"color": "Blue"}]},
+    {"x": 3.3, "z": -0.9, "colors": [{"color": "Blue"}]},
+    {"x": -3.3, "z": -3.3, "colors": [{"color": "Green"}]},
+    {"x": 0, "z": -3.3, "colors": [{"color": "Green"}]},
+    {"x": 3.3, "z": -3.3, "colors": [{"color": "Green"}]},
+    {"x": -3.3, "z": -5.7, "colors": [{"color": "Yellow"}]},
+    {"x": 0, "z": -5.7, "colors": [{"color": "Yellow"}]},
+    {"x": 3.3, "z": -5.7, "colors": [{"color": "Yellow"}]}
+  ]
+})";
+
+TEST(TwoTapsOnTheLastSlotSession, AWaitingAreaOverfilledDuringABoxChangeLosesTheLevel) {
+  PlayerSession player({{1, kFourRowLevel}});
+  player.StartWith({});
+  for (int pin : {6, 7, 8, 9, 0, 1}) player.TapAndSettle(pin);  // four parked, none blue
+  ASSERT_TRUE(player.Tap(2));                                    // the red box fills
+  player.Wait(0.6);
+
+  // The new box has come up but takes no hammer yet: both yellows park, the second one past
+  // the fifth slot, since both taps came while a slot was still free.
+  ASSERT_TRUE(player.Tap(10));
+  player.Frames(1);
+  ASSERT_TRUE(player.Tap(11));
+  player.Wait(0.5);
+  json state = player.State();
+  ASSERT_EQ(state["board"]["WaitingElements"], json::array({6, 7, 8, 9, 10, 11}));
+
+  // The blue box takes none of them: the level is lost, not left refusing every tap.
+  player.Wait(2.5);
+  state = player.State();
+  EXPECT_EQ(SdkCount(state, "level_failed"), 1);
+  EXPECT_EQ(state["ui"]["endContainer"], "fail");
+}
+
 /// When the player presses the win key H: during the last box change, before the win is
 /// registered, or a while after it.
 struct WinKeyCase {
