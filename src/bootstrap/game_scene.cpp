@@ -288,7 +288,7 @@ GamePanel& BuildGamePanel(World& world, SceneObject& canvas, LevelManager& level
                           "Sends the hammers the open box needs");
   ui_builder::PressButton(world, "market_buy_auto", *panel.autoPanel, {{430.0f, 140.0f}, {520.0f, 140.0f}}, "ui/button",
                           kGo, PriceCaption(kAutoMergerPackPrice), 50.0f, bind(&GamePanel::MarketAutoMerger));
-  ui_builder::PressButton(world, "market_close", marketBox, {{800.0f, 840.0f}, {110.0f, 110.0f}}, "icons/close", kStop,
+  ui_builder::PressButton(world, "market_close", marketBox, {{795.0f, 835.0f}, {130.0f, 130.0f}}, "icons/close", kStop,
                           "X", 56.0f, bind(&GamePanel::MarketClose));
   market.SetActive(false);
   panel.market = &market;

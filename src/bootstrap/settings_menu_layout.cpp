@@ -18,10 +18,13 @@ using platform::World;
 // The gear sits in the bottom-left corner, beside the boosters and clear of the board and its
 // row of boxes; open, the toggles stand in a column above it.
 constexpr glm::vec2 kGearCenter{100.0f, 170.0f};
-constexpr glm::vec2 kButtonSize{130.0f, 130.0f};
-constexpr glm::vec2 kIconSize{84.0f, 84.0f};
-constexpr glm::vec2 kSoundOpenPosition{0.0f, 140.0f};
-constexpr glm::vec2 kVibrationOpenPosition{0.0f, 260.0f};
+// Every control is at least 126 canvas pixels across as the player sees it (48 dp on a
+// 1080-pixel-wide phone); the toggles open at 0.7 of their size, so they are drawn larger.
+constexpr glm::vec2 kGearSize{130.0f, 130.0f};
+constexpr glm::vec2 kToggleSize{180.0f, 180.0f};
+constexpr float kIconShare = 0.65f;  // of the button's size
+constexpr glm::vec2 kSoundOpenPosition{0.0f, 160.0f};
+constexpr glm::vec2 kVibrationOpenPosition{0.0f, 300.0f};
 constexpr platform::Color kGearFace{0.36f, 0.40f, 0.47f, 1.0f};
 constexpr platform::Color kToggleFace{0.23f, 0.48f, 0.86f, 1.0f};
 constexpr platform::Color kIconColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -32,16 +35,16 @@ struct MenuButton {
   platform::Image* icon;
 };
 
-MenuButton MakeMenuButton(World& world, std::string name, SceneObject& menu, glm::vec2 position,
+MenuButton MakeMenuButton(World& world, std::string name, SceneObject& menu, glm::vec2 position, glm::vec2 size,
                           platform::Color face, const std::shared_ptr<const platform::Sprite>& sprite,
                           std::function<void()> onClick) {
-  platform::Button& button = ui_builder::PressButton(world, std::move(name), menu, {kButtonSize * 0.5f, kButtonSize},
+  platform::Button& button = ui_builder::PressButton(world, std::move(name), menu, {size * 0.5f, size},
                                                      "ui/round-button", face, "", 30.0f, std::move(onClick));
   auto* rect = button.Object().GetComponent<platform::RectTransform>();
   rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
   rect->SetAnchoredPosition(position);
   platform::Image& icon =
-      ui_builder::Picture(world, "icon", button.Object(), {kButtonSize * 0.5f, kIconSize}, "", kIconColor);
+      ui_builder::Picture(world, "icon", button.Object(), {size * 0.5f, size * kIconShare}, "", kIconColor);
   icon.sprite = sprite;
   return {rect, &icon};
 }
@@ -53,7 +56,7 @@ SettingsSprite SpritesOf(World& world, const char* on, const char* off) {
 }  // namespace
 
 SettingsPanel& BuildSettingsMenu(World& world, SceneObject& gamePanel) {
-  SceneObject& menu = ui_builder::Element(world, "settingsMenu", gamePanel, {kGearCenter, kButtonSize});
+  SceneObject& menu = ui_builder::Element(world, "settingsMenu", gamePanel, {kGearCenter, kGearSize});
   PlaceBeneathWindows(menu, gamePanel);
   auto& panel = menu.AddComponent<SettingsPanel>();
   const platform::Ref<SettingsPanel> self(panel);
@@ -65,11 +68,11 @@ SettingsPanel& BuildSettingsMenu(World& world, SceneObject& gamePanel) {
   panel.soundSprites = SpritesOf(world, "icons/sound-on", "icons/sound-off");
   panel.vibrationSprites = SpritesOf(world, "icons/vibration-on", "icons/vibration-off");
   // The toggles come first so that the gear, drawn after them, hides them while they are in.
-  const MenuButton sound = MakeMenuButton(world, "sound", menu, kSoundOpenPosition, kToggleFace, panel.soundSprites.on,
+  const MenuButton sound = MakeMenuButton(world, "sound", menu, kSoundOpenPosition, kToggleSize, kToggleFace, panel.soundSprites.on,
                                           bind(&SettingsPanel::OnPressSoundButton));
-  const MenuButton vibration = MakeMenuButton(world, "vibration", menu, kVibrationOpenPosition, kToggleFace,
+  const MenuButton vibration = MakeMenuButton(world, "vibration", menu, kVibrationOpenPosition, kToggleSize, kToggleFace,
                                               panel.vibrationSprites.on, bind(&SettingsPanel::OnPressVibrationButton));
-  const MenuButton gear = MakeMenuButton(world, "settings", menu, {0.0f, 0.0f}, kGearFace,
+  const MenuButton gear = MakeMenuButton(world, "settings", menu, {0.0f, 0.0f}, kGearSize, kGearFace,
                                          world.GetResources().LoadSprite("icons/settings"),
                                          bind(&SettingsPanel::OnPressSettingsButton));
   panel.settingsIcon = gear.icon->Object().GetComponent<platform::RectTransform>();

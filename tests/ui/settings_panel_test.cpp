@@ -19,9 +19,9 @@ using tapwright::SettingsPanel;
 using testsupport::GameWorld;
 
 constexpr glm::vec2 kGear{0.0f, 0.0f};
-constexpr glm::vec2 kSoundOpen{0.0f, 140.0f};
-constexpr glm::vec2 kVibrationOpen{0.0f, 260.0f};
-constexpr glm::vec2 kClosed{-65.0f, 0.0f};  // half a toggle's 130 pixels to the left
+constexpr glm::vec2 kSoundOpen{0.0f, 160.0f};
+constexpr glm::vec2 kVibrationOpen{0.0f, 300.0f};
+constexpr glm::vec2 kClosed{-90.0f, 0.0f};  // half a toggle's 180 pixels to the left
 
 std::string SpriteOf(const platform::Image& image) { return image.sprite ? image.sprite->name : ""; }
 float ScaleOf(const platform::RectTransform& rect) { return rect.Object().LocalScale().x; }
