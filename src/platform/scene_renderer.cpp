@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 
 #include <GLES3/gl3.h>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -106,6 +107,22 @@ void main() {
 }
 )";
 
+// The floor: everything that casts a shadow stands over it, so a shadow falls on it wherever a
+// caster covers it as the sun sees it. The light's coverage map, filtered, gives the same soft
+// edge as the depth comparison at a fraction of its cost, over most of the screen.
+const char* const kFloorFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vBase;
+in vec3 vSun;
+in highp vec3 vShadow;
+uniform sampler2D uCoverage;
+out vec4 fragColor;
+void main() {
+  float lit = mix(1.0, 0.35, texture(uCoverage, vShadow.xy).r);
+  fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
+}
+)";
+
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
@@ -120,7 +137,8 @@ void main() {
 
 const char* const kDepthFragment = R"(#version 300 es
 precision mediump float;
-void main() {}
+layout(location = 0) out vec4 coverage;
+void main() { coverage = vec4(1.0); }
 )";
 
 const char* const kParticleVertex = R"(#version 300 es
@@ -215,6 +233,7 @@ struct SceneRenderer::DrawItem {
   int slot;
   Instance instance;
   float depth;  // along the camera's forward axis
+  bool floor = false;  // shaded by the light's coverage map, see kFloorFragment
 };
 
 struct SceneRenderer::Frame {
@@ -237,6 +256,7 @@ struct SceneRenderer::Frame {
 
 SceneRenderer::SceneRenderer()
     : lit_("lit", kLitVertex, kLitFragment),
+      floor_("floor", kLitVertex, kFloorFragment),
       depth_("shadow depth", kDepthVertex, kDepthFragment),
       particle_("particles", kParticleVertex, kParticleFragment),
       vignette_("vignette", kVignetteVertex, kVignetteFragment) {
@@ -257,9 +277,16 @@ SceneRenderer::SceneRenderer()
   glGenFramebuffers(1, &shadowFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
+  glGenTextures(1, &coverageTexture_);
+  glBindTexture(GL_TEXTURE_2D, coverageTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kShadowMapSize, kShadowMapSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, coverageTexture_, 0);
+  const GLenum colour = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &colour);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     LogError("gl", "the shadow map framebuffer is incomplete; shadows will be missing");
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
@@ -319,6 +346,7 @@ SceneRenderer::~SceneRenderer() {
   }
   glDeleteBuffers(1, &instanceBuffer_);
   glDeleteTextures(1, &shadowTexture_);
+  glDeleteTextures(1, &coverageTexture_);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteVertexArrays(1, &quadVertexArray_);
   glDeleteBuffers(1, &quadBuffer_);
@@ -541,7 +569,8 @@ void SceneRenderer::DrawShadowPass(const Frame& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const auto& casters = shadowCasters_;
   if (!casters.empty()) {
     std::vector<Instance> instances;
@@ -567,36 +596,69 @@ void SceneRenderer::DrawShadowPass(const Frame& frame) {
   }
 }
 
+void SceneRenderer::UseLitProgram(const GlProgram& program, const Frame& frame) const {
+  program.Use();
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.projection * frame.view));
+  // From light clip space (-1..1) to shadow-map texture space (0..1).
+  const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  glUniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(bias * frame.lightViewProjection));
+  glUniform3fv(program.Uniform("uToSun"), 1, glm::value_ptr(frame.toSun));
+  const glm::vec3 sky = glm::mat3(glm::inverse(frame.view)) * kSkyInView;
+  glUniform3fv(program.Uniform("uSky"), 1, glm::value_ptr(sky));
+  const glm::vec3 toViewer = -frame.cameraForward;
+  glUniform3fv(program.Uniform("uToViewer"), 1, glm::value_ptr(toViewer));
+  glUniform3fv(program.Uniform("uSunColour"), 1, glm::value_ptr(kSunColour));
+  glUniform3fv(program.Uniform("uSkyColour"), 1, glm::value_ptr(kSkyColour));
+  glUniform3fv(program.Uniform("uGroundColour"), 1, glm::value_ptr(kGroundColour));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, &program == &floor_ ? coverageTexture_ : shadowTexture_);
+  glUniform1i(program.Uniform(&program == &floor_ ? "uCoverage" : "uShadowMap"), 0);
+}
+
+void SceneRenderer::MarkFloors(Frame& frame) const {
+  // A flat receiver that casts nothing, faces the sun and has every caster on its sunny side.
+  for (DrawItem& item : frame.opaque) {
+    const MeshData& data = *item.mesh->data;
+    const bool receives = (static_cast<int>(item.instance.emission.w + 0.5f) & 3) == 0;
+    if (!receives || data.boundsMin.y != data.boundsMax.y) continue;
+    const glm::mat4& model = item.instance.model;
+    const glm::vec3 normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(model))) * glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 point(model * glm::vec4(0.0f, data.boundsMin.y, 0.0f, 1.0f));
+    if (glm::dot(normal, frame.toSun) <= 0.0f) continue;
+    const bool beneathAll = std::all_of(frame.casters.begin(), frame.casters.end(), [&](const auto& caster) {
+      const MeshData& shape = *caster.first->data;
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? shape.boundsMax.x : shape.boundsMin.x,
+                              (corner & 2) ? shape.boundsMax.y : shape.boundsMin.y,
+                              (corner & 4) ? shape.boundsMax.z : shape.boundsMin.z);
+        if (glm::dot(glm::vec3(caster.second * glm::vec4(local, 1.0f)) - point, normal) < -1e-3f) return false;
+      }
+      return true;
+    });
+    item.floor = beneathAll;
+  }
+}
+
 void SceneRenderer::DrawItems(const Frame& frame, const std::vector<DrawItem>& items, bool transparent) {
   if (items.empty()) return;
   std::vector<Instance> instances;
   instances.reserve(items.size());
   for (const DrawItem& item : items) instances.push_back(item.instance);
   UploadInstances(instances);
-  lit_.Use();
-  glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.projection * frame.view));
-  // From light clip space (-1..1) to shadow-map texture space (0..1).
-  const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-  glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(bias * frame.lightViewProjection));
-  glUniform3fv(lit_.Uniform("uToSun"), 1, glm::value_ptr(frame.toSun));
-  const glm::vec3 sky = glm::mat3(glm::inverse(frame.view)) * kSkyInView;
-  glUniform3fv(lit_.Uniform("uSky"), 1, glm::value_ptr(sky));
-  const glm::vec3 toViewer = -frame.cameraForward;
-  glUniform3fv(lit_.Uniform("uToViewer"), 1, glm::value_ptr(toViewer));
-  glUniform3fv(lit_.Uniform("uSunColour"), 1, glm::value_ptr(kSunColour));
-  glUniform3fv(lit_.Uniform("uSkyColour"), 1, glm::value_ptr(kSkyColour));
-  glUniform3fv(lit_.Uniform("uGroundColour"), 1, glm::value_ptr(kGroundColour));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glUniform1i(lit_.Uniform("uShadowMap"), 0);
   if (transparent) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   }
+  const GlProgram* inUse = nullptr;
   for (std::size_t first = 0; first < items.size();) {
     std::size_t last = first;
-    while (last < items.size() && items[last].mesh == items[first].mesh && items[last].slot == items[first].slot) ++last;
+    while (last < items.size() && items[last].mesh == items[first].mesh && items[last].slot == items[first].slot &&
+           items[last].floor == items[first].floor)
+      ++last;
+    const GlProgram& program = items[first].floor ? floor_ : lit_;
+    if (&program != inUse) UseLitProgram(program, frame);
+    inUse = &program;
     const GpuMesh& mesh = *items[first].mesh;
     const SubMesh& sub = mesh.data->slots[static_cast<std::size_t>(items[first].slot)];
     glBindVertexArray(mesh.vertexArray);
@@ -678,6 +740,7 @@ void SceneRenderer::Render(World& world) {
   glFrontFace(GL_CW);
 
   if (!frame.opaque.empty() || !frame.transparent.empty()) {
+    MarkFloors(frame);
     FitShadow(frame);
     DrawShadowPass(frame);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
@@ -686,21 +749,23 @@ void SceneRenderer::Render(World& world) {
   }
   // Opaque ones grouped by mesh and slot, one instanced call each, the nearest groups first
   // so that the floor behind them costs little; transparent ones back to front.
-  std::map<std::pair<const GpuMesh*, int>, std::pair<float, int>> groupDepth;  // depth sum, count
+  using Group = std::tuple<const GpuMesh*, int, bool>;
+  const auto groupOf = [](const DrawItem& item) { return Group{item.mesh, item.slot, item.floor}; };
+  std::map<Group, std::pair<float, int>> groupDepth;  // depth sum, count
   for (const DrawItem& item : frame.opaque) {
-    auto& [sum, count] = groupDepth[{item.mesh, item.slot}];
+    auto& [sum, count] = groupDepth[groupOf(item)];
     sum += item.depth;
     ++count;
   }
   auto meanDepth = [&](const DrawItem& item) {
-    const auto& [sum, count] = groupDepth[{item.mesh, item.slot}];
+    const auto& [sum, count] = groupDepth[groupOf(item)];
     return sum / static_cast<float>(count);
   };
   std::stable_sort(frame.opaque.begin(), frame.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
-    if (a.mesh == b.mesh && a.slot == b.slot) return a.depth < b.depth;
+    if (groupOf(a) == groupOf(b)) return a.depth < b.depth;
     const float da = meanDepth(a), db = meanDepth(b);
     if (da != db) return da < db;
-    return a.mesh != b.mesh ? a.mesh < b.mesh : a.slot < b.slot;
+    return groupOf(a) < groupOf(b);
   });
   std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });

@@ -54,15 +54,18 @@ class SceneRenderer {
   GpuMesh& MeshFor(const std::string& name);
   void Collect(World& world, Frame& frame);
   void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame);
+  void MarkFloors(Frame& frame) const;
   void FitShadow(Frame& frame) const;
   void DrawShadowPass(const Frame& frame);
   void DrawItems(const Frame& frame, const std::vector<DrawItem>& items, bool transparent);
+  void UseLitProgram(const GlProgram& program, const Frame& frame) const;
   void DrawParticles(const Frame& frame);
   void DrawVignette(const Frame& frame);
   void UploadInstances(const std::vector<Instance>& instances);
   void BindInstanceAttributes(std::size_t firstInstance, bool depthOnly);
 
   GlProgram lit_;
+  GlProgram floor_;
   GlProgram depth_;
   GlProgram particle_;
   GlProgram vignette_;
@@ -71,6 +74,7 @@ class SceneRenderer {
   unsigned instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   unsigned shadowTexture_ = 0;
+  unsigned coverageTexture_ = 0;  // where a caster covers the light's view (1) or not (0)
   unsigned shadowFramebuffer_ = 0;
   unsigned quadVertexArray_ = 0;
   unsigned quadBuffer_ = 0;
