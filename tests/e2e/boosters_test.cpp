@@ -97,8 +97,9 @@ constexpr const char* kRedBlueRedLevel = R"({
   ]
 })";
 
-/// Seconds after the third red hammer was tapped: the box is full and waits for its change,
-/// the next box has come up but still counts as red, it has turned blue but not opened yet.
+/// Seconds after the third red hammer was tapped: 0.2 the box is full and waits for its change,
+/// 0.6 the blue box has come up but the open colour is still red, 0.9 and 1.3 it is blue but
+/// the box has not opened yet.
 class AutoMergerDuringABoxChange : public ::testing::TestWithParam<double> {};
 
 TEST_P(AutoMergerDuringABoxChange, LeavesEveryHammerOnItsPinAndTheNextPressFillsTheNewBox) {
