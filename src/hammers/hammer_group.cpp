@@ -66,9 +66,11 @@ void hammergroup::Tap() {
   lc->IceSolver();
   turning = true;
   const platform::Ref<hammergroup> group(this);
-  platform::tween::Rotate(*hammers.front(), kTurnAngles, kTurnSeconds)
+  platform::SceneObject& front = *hammers.front();
+  const glm::quat rest = front.Rotation();
+  platform::tween::Rotate(front, kTurnAngles, kTurnSeconds)
       .SetEase(platform::Ease::InBack)
-      .OnComplete([group] {
+      .OnComplete([group, rest] {
         if (!group) return;
         group->turning = false;
         if (group->hammers.empty()) return;
@@ -76,9 +78,27 @@ void hammergroup::Tap() {
           // The auto merger may have taken this hammer during the turn: it has left the group
           // for its box already, and the tap has nothing left to send.
           Hook* hook = next->Parent() == &group->Object() ? next->GetComponent<Hook>() : nullptr;
+          if (hook != nullptr && !hook->HasPlaceToFly()) {
+            group->TurnBack(*hook, rest);
+            return;
+          }
           if (hook != nullptr) hook->Flying();
         }
         group->hammers.erase(group->hammers.begin());
+      });
+}
+
+void hammergroup::TurnBack(Hook& hammer, const glm::quat& rest) {
+  // Another tap within this turn took the last room (a slot, the box, or the level itself):
+  // the hammer lies down again on its pin, and its rays cover what it covers again.
+  hammer.rayOver = false;
+  turning = true;
+  const platform::Ref<hammergroup> group(this);
+  const platform::Ref<Hook> back(hammer);
+  platform::tween::Rotate(hammer.Object(), platform::EulerFromQuat(rest), kTurnSeconds)
+      .OnComplete([group, back, rest] {
+        if (back) back->Object().SetRotation(rest);
+        if (group) group->turning = false;
       });
 }
 

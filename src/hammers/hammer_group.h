@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "game_types.h"
 #include "platform/component.h"
 #include "platform/task.h"
@@ -28,6 +30,8 @@ class hammergroup final : public platform::Component {
 
  private:
   platform::Task StartRoutine();
+  /// Lays a turned hammer back down on its pin when its flight has nowhere to go.
+  void TurnBack(class Hook& hammer, const glm::quat& rest);
 };
 
 }  // namespace tapwright

@@ -102,11 +102,7 @@ void Hook::Flying() {
   LightTapticWhenVibrationOn();
   platform::SceneObject* group = LeavePin();
 
-  const platform::SceneObject* openBox = lc->OpenBox();
-  Pipe* box = openBox != nullptr ? openBox->GetComponent<Pipe>() : nullptr;
-  // Room is a free slot as well: hammers from the waiting area fill slots without lowering
-  // emptySlot, and another tap or the auto merger may have filled the box during this turn.
-  if (colorType == lc->pipeColor && box != nullptr && box->emptySlot >= 1 && lc->pipeInt < kHammersPerBox) {
+  if (Pipe* box = BoxThatTakesThisHammer()) {
     FlyIntoOpenBox(*box, BoxArrival::Tapped);
     HideGroup(group);
     return;
@@ -121,6 +117,25 @@ void Hook::Flying() {
   FlyIntoWaitingArea();
   HideGroup(group);
   if (!lc->FailPipe) lc->GameFail();
+}
+
+Pipe* Hook::BoxThatTakesThisHammer() const {
+  const LevelContainer* lc = _lc.Get();
+  const platform::SceneObject* openBox = lc != nullptr ? lc->OpenBox() : nullptr;
+  Pipe* box = openBox != nullptr ? openBox->GetComponent<Pipe>() : nullptr;
+  // Room is a free slot as well: hammers from the waiting area fill slots without lowering
+  // emptySlot, and another tap or the auto merger may have filled the box during this turn.
+  if (box == nullptr || colorType != lc->pipeColor || box->emptySlot < 1 || lc->pipeInt >= kHammersPerBox) return nullptr;
+  return box;
+}
+
+bool Hook::HasPlaceToFly() const {
+  const LevelContainer* lc = _lc.Get();
+  if (lc == nullptr) return false;
+  if (BoxThatTakesThisHammer() != nullptr) return true;
+  const int usable = std::min(lc->totalPin, static_cast<int>(lc->WaitingPoints.size()));
+  return !lc->checkFail && !lc->checkSuccess && lc->waitingInt >= 0 && lc->waitingInt < usable &&
+         lc->WaitingPoints[static_cast<std::size_t>(lc->waitingInt)];
 }
 
 void Hook::AutoMerger() {

@@ -57,6 +57,9 @@ class Hook final : public platform::Component {
 
   // flight
   void Flying();
+  /// A tap's flight has somewhere to go now: the open box takes this hammer, or the level is
+  /// still open and a usable waiting slot is free. Asked when the tap's turn ends.
+  bool HasPlaceToFly() const;
   platform::Task Delay();
   platform::Task TutoOne();
   void AutoMerger();
@@ -74,6 +77,8 @@ class Hook final : public platform::Component {
   void FinishInBox(platform::SceneObject& box, BoxArrival arrival);
 
  private:
+  /// The open box's Pipe when it takes this hammer from its pin now, else null.
+  Pipe* BoxThatTakesThisHammer() const;
   struct LookTweens {
     platform::TweenHandle body;
     platform::TweenHandle shade;

@@ -213,23 +213,26 @@ constexpr const char* kFourRowLevel = R"({
   ]
 })";
 
-TEST(TwoTapsOnTheLastSlotSession, AWaitingAreaOverfilledDuringABoxChangeLosesTheLevel) {
+TEST(TwoTapsOnTheLastSlotSession, TheSecondOfTwoQuickTapsForTheLastSlotLiesBackDown) {
   PlayerSession player({{1, kFourRowLevel}});
   player.StartWith({});
   for (int pin : {6, 7, 8, 9, 0, 1}) player.TapAndSettle(pin);  // four parked, none blue
   ASSERT_TRUE(player.Tap(2));                                    // the red box fills
   player.Wait(0.6);
 
-  // The new box has come up but takes no hammer yet: both yellows park, the second one past
-  // the fifth slot, since both taps came while a slot was still free.
+  // The new box has come up but takes no hammer yet. Both taps come while the fifth slot is
+  // free; the first yellow takes it, the second finds no room when its turn ends and lies
+  // back down on its pin instead of parking past the last usable slot.
   ASSERT_TRUE(player.Tap(10));
   player.Frames(1);
   ASSERT_TRUE(player.Tap(11));
   player.Wait(0.5);
   json state = player.State();
-  ASSERT_EQ(state["board"]["WaitingElements"], json::array({6, 7, 8, 9, 10, 11}));
+  ASSERT_EQ(state["board"]["WaitingElements"], json::array({6, 7, 8, 9, 10}));
+  EXPECT_EQ(state["pins"][11]["hammer"]["where"]["place"], "pin");
+  EXPECT_FALSE(state["pins"][11]["hammer"]["rayOver"].get<bool>());
 
-  // The blue box takes none of them: the level is lost, not left refusing every tap.
+  // The blue box takes none of the parked ones: the level is lost, not left refusing every tap.
   player.Wait(2.5);
   state = player.State();
   EXPECT_EQ(SdkCount(state, "level_failed"), 1);
