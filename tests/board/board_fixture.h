@@ -68,7 +68,7 @@ struct PinSpec {
   bool ice = false;        ///< iced, with an IceControl child
 };
 
-struct LevelSpec {
+struct LevelPlan {
   std::vector<BoxSpec> boxes;
   std::vector<PinSpec> pins;
   bool tutorialLevel1 = false;
@@ -93,7 +93,7 @@ inline platform::Color PaletteColor(int list, int i) {
   return {0.1f * static_cast<float>(i), 0.2f * static_cast<float>(list), 0.5f, 1.0f};
 }
 
-/// The player's vibration setting (a type of its own, so that a braced level spec is never
+/// The player's vibration setting (a type of its own, so that a braced level plan is never
 /// taken for a whole BoardWorld).
 struct Vibration {
   explicit Vibration(bool isOn) : on(isOn) {}
@@ -109,7 +109,7 @@ inline bool SameColor(const platform::Color& a, const platform::Color& b) {
 
 class BoardWorld {
  public:
-  explicit BoardWorld(LevelSpec spec, Vibration vibration = Vibration(true)) : spec_(std::move(spec)) {
+  explicit BoardWorld(LevelPlan plan, Vibration vibration = Vibration(true)) : plan_(std::move(plan)) {
     platform::WorldDef def;
     world_ = std::make_unique<platform::World>(std::move(def));
     auto bridge = std::make_unique<platform::RecordingVibrationBridge>();
@@ -157,7 +157,7 @@ class BoardWorld {
   /// The pin index of the hammer held by waiting slot i, -1 when none.
   int HammerInSlot(int i) {
     const tapwright::WaitingPin& slot = Slot(i);
-    for (std::size_t k = 0; k < spec_.pins.size(); ++k)
+    for (std::size_t k = 0; k < plan_.pins.size(); ++k)
       if (slot.hook && slot.hook.Get() == &HammerObject(static_cast<int>(k))) return static_cast<int>(k);
     return -1;
   }
@@ -310,23 +310,23 @@ class BoardWorld {
   platform::SceneObject& BuildLevel(platform::World& w, platform::SceneObject* parent) {
     platform::SceneObject& root = w.CreateObject("level", parent);
     auto& board = root.AddComponent<LevelContainer>();
-    board.cameraSize = spec_.cameraSize;
-    board.levelWood = spec_.earnedInTemplate;
-    board.levelMoney = spec_.earnedInTemplate;
-    board.tutorialLevel1 = spec_.tutorialLevel1;
-    board.tutorialLevel2 = spec_.tutorialLevel2;
-    board.tutorialLevel3 = spec_.tutorialLevel3;
+    board.cameraSize = plan_.cameraSize;
+    board.levelWood = plan_.earnedInTemplate;
+    board.levelMoney = plan_.earnedInTemplate;
+    board.tutorialLevel1 = plan_.tutorialLevel1;
+    board.tutorialLevel2 = plan_.tutorialLevel2;
+    board.tutorialLevel3 = plan_.tutorialLevel3;
 
     platform::SceneObject& boxes = w.CreateObject("boxes", &root);
     board.boxes = &boxes;
-    for (std::size_t i = 0; i < spec_.boxes.size(); ++i) {
+    for (std::size_t i = 0; i < plan_.boxes.size(); ++i) {
       platform::SceneObject& box = w.CreateObject("box-" + std::to_string(i), &boxes);
       auto& pipe = box.AddComponent<tapwright::Pipe>();
-      pipe.pipeColor = spec_.boxes[i].color;
-      pipe.cpiPiggy = spec_.boxes[i].piggy;
+      pipe.pipeColor = plan_.boxes[i].color;
+      pipe.cpiPiggy = plan_.boxes[i].piggy;
       for (int c = 0; c < 3; ++c) w.CreateObject("slot-" + std::to_string(c), &box).SetLocalPosition({static_cast<float>(c) - 1.0f, 0.5f, 0.0f});
       for (int c = 0; c < 3; ++c) w.CreateObject("nail-" + std::to_string(c), &box).SetLocalPosition({static_cast<float>(c) - 1.0f, 1.0f, 0.0f});
-      if (spec_.boxes[i].piggy) {
+      if (plan_.boxes[i].piggy) {
         auto& bank = box.AddComponent<tapwright::PiggyControl>();
         bank.fracOne = &w.CreateObject("whole", &box);
         bank.fracTwo = &w.CreateObject("cracked", &box);
@@ -348,8 +348,8 @@ class BoardWorld {
     platform::SceneObject& pins = w.CreateObject("pins", &root);
     pins.AddComponent<tapwright::ShakeEffect>();
     const glm::quat pinRotation = platform::QuatFromEuler({-90.0f, 0.0f, 0.0f});
-    for (std::size_t k = 0; k < spec_.pins.size(); ++k) {
-      const PinSpec& p = spec_.pins[k];
+    for (std::size_t k = 0; k < plan_.pins.size(); ++k) {
+      const PinSpec& p = plan_.pins[k];
       platform::SceneObject& pinObject = w.CreateObject("pin-" + std::to_string(k), &pins);
       // The pin turns its group flat onto the board and sets it this far off.
       pinObject.SetRotation(pinRotation);
@@ -369,7 +369,7 @@ class BoardWorld {
     return root;
   }
 
-  LevelSpec spec_;
+  LevelPlan plan_;
   std::unique_ptr<platform::World> world_;
   platform::RecordingVibrationBridge* vibrations_ = nullptr;
   platform::Camera* camera_ = nullptr;

@@ -50,9 +50,9 @@ TEST(BoardSetUp, LaysTheRowOutAndTurnsTheWaitingShadowsOff) {
 }
 
 TEST(BoardSetUp, CameraGrowsToTheLevelSizeOverThreeTenths) {
-  LevelSpec spec{{{kRed}}, {}};
-  spec.cameraSize = 14.0f;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, {}};
+  plan.cameraSize = 14.0f;
+  BoardWorld game(plan);
   game.Frames(FramesOf(0.3) - 1);
   EXPECT_LT(game.Camera().orthographicSize, 14.0f);
   EXPECT_GT(game.Camera().orthographicSize, 5.0f);
@@ -69,11 +69,11 @@ class TutorialOverlay : public testing::TestWithParam<TutorialCase> {};
 
 TEST_P(TutorialOverlay, ShowsTheFlaggedOverlaysAndDrivesTheLast) {
   const TutorialCase c = GetParam();
-  LevelSpec spec{{{kRed}}, {}};
-  spec.tutorialLevel1 = c.one;
-  spec.tutorialLevel2 = c.two;
-  spec.tutorialLevel3 = c.three;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, {}};
+  plan.tutorialLevel1 = c.one;
+  plan.tutorialLevel2 = c.two;
+  plan.tutorialLevel3 = c.three;
+  BoardWorld game(plan);
   const tapwright::GamePanel& panel = game.Panel();
   EXPECT_EQ(panel.tutorialM1->ActiveSelf(), c.one);
   EXPECT_EQ(panel.tutorialM2->ActiveSelf(), c.two);
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Flags, TutorialOverlay,
                                          TutorialCase{true, false, false, 1}, TutorialCase{true, false, true, 3}));
 
 TEST(BoardSetUp, EveryLevelStartsWithNothingEarned) {
-  LevelSpec spec{{{kRed}}, {}};
-  spec.earnedInTemplate = 120;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, {}};
+  plan.earnedInTemplate = 120;
+  BoardWorld game(plan);
   EXPECT_EQ(game.Board().levelWood, 0);
   EXPECT_EQ(game.Board().levelMoney, 0);
 }
@@ -397,13 +397,13 @@ TEST(Outcome, AFailDelayDoesNotReopenALevelLostMeanwhile) {
 
 TEST(Ice, EveryAcceptedTapCracksTheUncoveredIcedPinsOnce) {
   // Pins 0 and 1 are iced blue; pin 2 (red) lies over pin 1; pins 3 and 4 are free reds.
-  LevelSpec spec{{{kRed}, {kBlue}}, {}};
-  spec.pins.push_back({{-4.0f, 0.0f, 10.0f}, {Color::Blue}, true});
-  spec.pins.push_back({{4.0f, 0.0f, 10.0f}, {Color::Blue}, true});
-  spec.pins.push_back({{4.0f, tapwright::hammer_shape::kLayerHeight, 10.0f}, {Color::Red}});
-  spec.pins.push_back({{-4.0f, 0.0f, 14.0f}, {Color::Red}});
-  spec.pins.push_back({{4.0f, 0.0f, 14.0f}, {Color::Red}});
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}, {kBlue}}, {}};
+  plan.pins.push_back({{-4.0f, 0.0f, 10.0f}, {Color::Blue}, true});
+  plan.pins.push_back({{4.0f, 0.0f, 10.0f}, {Color::Blue}, true});
+  plan.pins.push_back({{4.0f, tapwright::hammer_shape::kLayerHeight, 10.0f}, {Color::Red}});
+  plan.pins.push_back({{-4.0f, 0.0f, 14.0f}, {Color::Red}});
+  plan.pins.push_back({{4.0f, 0.0f, 14.0f}, {Color::Red}});
+  BoardWorld game(plan);
   game.Run(0.5);
   const auto& free = *game.PinObject(0).GetComponentInChildren<tapwright::IceControl>();
   const auto& covered = *game.PinObject(1).GetComponentInChildren<tapwright::IceControl>();
@@ -451,9 +451,9 @@ TEST(NoOpenBox, AMatchingHammerTappedAfterTheLastBoxFilledWaits) {
 TEST(NoOpenBox, LeftoverHammersThatCannotBePlayedDoNotLoseAFilledLevel) {
   // The hidden hammer that nothing covers is not counted as playable: once the last box is
   // full, the dead-end check must not fail the level that is being won.
-  LevelSpec spec{{{kRed}}, LooseRow({Color::Red, Color::Red, Color::Red, Color::Green})};
-  spec.pins[3].entry.hidden = true;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, LooseRow({Color::Red, Color::Red, Color::Red, Color::Green})};
+  plan.pins[3].entry.hidden = true;
+  BoardWorld game(plan);
   game.Run(0.5);
   FillBox(game, 0);
   game.Run(2.0);
@@ -465,9 +465,9 @@ TEST(NoOpenBox, LeftoverHammersThatCannotBePlayedDoNotLoseAFilledLevel) {
 TEST(Decision, TheWaitingAreaAndTheDeadEndDecideALevelOnce) {
   // The fifth parked hammer starts the fail delay; its landing finds only a hidden hammer on
   // the board and starts the dead-end check as well.
-  LevelSpec spec{{{kRed}}, LooseRow({Color::Green, Color::Green, Color::Green, Color::Green, Color::Green, Color::Blue})};
-  spec.pins[5].entry.hidden = true;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, LooseRow({Color::Green, Color::Green, Color::Green, Color::Green, Color::Green, Color::Blue})};
+  plan.pins[5].entry.hidden = true;
+  BoardWorld game(plan);
   game.Run(0.5);
   for (int k = 0; k < 5; ++k) game.TapAndFly(k);
   game.Run(1.5);

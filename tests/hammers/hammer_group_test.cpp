@@ -14,12 +14,12 @@ using namespace boardtest;
 using tapwright::hammer_shape::kLayerHeight;
 
 /// Pin 0 green at the bottom, pin 1 red lying over it, pin 2 (iced when asked) off to the side.
-LevelSpec Stack(bool iceAside = false) {
-  LevelSpec spec{{{kRed}}, {}};
-  spec.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green}});
-  spec.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Red}});
-  spec.pins.push_back({{8.0f, 0.0f, 10.0f}, {Color::Blue}, iceAside});
-  return spec;
+LevelPlan Stack(bool iceAside = false) {
+  LevelPlan plan{{{kRed}}, {}};
+  plan.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green}});
+  plan.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Red}});
+  plan.pins.push_back({{8.0f, 0.0f, 10.0f}, {Color::Blue}, iceAside});
+  return plan;
 }
 
 /// How far an object strayed from where it stood, over the next frames.

@@ -149,9 +149,9 @@ TEST(Flight, InADecidedLevelAHammerWithoutAMatchStaysWhereItIs) {
 }
 
 TEST(Flight, EveryFlightOfATutorialLevelStepsTheOverlay) {
-  LevelSpec spec{{{kRed}}, LooseRow({Color::Red})};
-  spec.tutorialLevel1 = true;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, LooseRow({Color::Red})};
+  plan.tutorialLevel1 = true;
+  BoardWorld game(plan);
   platform::SceneObject& overlay = *game.Board().tutorialOverlay;
   game.Run(0.5);
   const std::int64_t flight = TapToFlight(game, 0);
@@ -169,11 +169,11 @@ TEST(Flight, EveryFlightOfATutorialLevelStepsTheOverlay) {
 // covering: the look-ahead rays and the looks
 
 /// Pin 0 green at the bottom; pins 1.. red lying over it at the given x offsets.
-LevelSpec Covered(std::initializer_list<float> covers, bool hiddenBelow = false, bool iceBelow = false) {
-  LevelSpec spec{{{kRed}, {kGreen}}, {}};
-  spec.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green, hiddenBelow}, iceBelow});
-  for (float x : covers) spec.pins.push_back({{x, kLayerHeight, 10.0f}, {Color::Red}});
-  return spec;
+LevelPlan Covered(std::initializer_list<float> covers, bool hiddenBelow = false, bool iceBelow = false) {
+  LevelPlan plan{{{kRed}, {kGreen}}, {}};
+  plan.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green, hiddenBelow}, iceBelow});
+  for (float x : covers) plan.pins.push_back({{x, kLayerHeight, 10.0f}, {Color::Red}});
+  return plan;
 }
 
 bool ShowsDark(BoardWorld& game, int k, int palette) {
@@ -210,11 +210,11 @@ TEST(Covering, AHammerLyingOverAnotherLocksAndDarkensIt) {
 
 TEST(Covering, AGroupUncoveredBelowATakenHammerIsFreedWhenTheTopOneFlies) {
   // Top (blue) over middle (red) over bottom (green); the open box is red.
-  LevelSpec spec{{{kRed}}, {}};
-  spec.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green}});
-  spec.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Red}});
-  spec.pins.push_back({{0.0f, 2.0f * kLayerHeight, 10.0f}, {Color::Blue}});
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, {}};
+  plan.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green}});
+  plan.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Red}});
+  plan.pins.push_back({{0.0f, 2.0f * kLayerHeight, 10.0f}, {Color::Blue}});
+  BoardWorld game(plan);
   game.Run(1.0);  // long enough for the top hammer's rays to have met the middle one many times
   ASSERT_TRUE(game.GroupOf(1).locked);
   // The auto merger takes the middle hammer from under the top one.
@@ -331,11 +331,11 @@ INSTANTIATE_TEST_SUITE_P(HammersInTheBox, AutoMergerMove, testing::Values(0, 1, 
 
 TEST(AutoMerger, TakesCoveredAndHiddenHammersInTheirRealColours) {
   // The green box is second; the red one is filled first.
-  LevelSpec spec{{{kGreen}}, {}};
-  spec.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green, true}});
-  spec.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Green}});
-  spec.pins.push_back({{6.0f, 0.0f, 10.0f}, {Color::Green}});
-  BoardWorld game(spec);
+  LevelPlan plan{{{kGreen}}, {}};
+  plan.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green, true}});
+  plan.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Green}});
+  plan.pins.push_back({{6.0f, 0.0f, 10.0f}, {Color::Green}});
+  BoardWorld game(plan);
   game.Run(0.5);
   ASSERT_TRUE(game.GroupOf(0).locked);
   FireAutoMerger(game);

@@ -108,9 +108,9 @@ TEST(PinStart, AnEmptyPlaceHoldsNoHammer) {
 }
 
 TEST(PinStart, AHiddenEntryKnowsItsColourButShowsGreyUntilUncovered) {
-  LevelSpec spec{{{kRed}}, LooseRow({Color::Green})};
-  spec.pins[0].entry.hidden = true;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, LooseRow({Color::Green})};
+  plan.pins[0].entry.hidden = true;
+  BoardWorld game(plan);
   Hook& hammer = game.HammerOf(0);
   EXPECT_EQ(hammer.hammersColorIndex, kGreen);
   EXPECT_EQ(hammer.fakeColorType, kGreen);
@@ -127,9 +127,9 @@ TEST(PinStart, AHiddenEntryKnowsItsColourButShowsGreyUntilUncovered) {
 }
 
 TEST(PinStart, AnIcedPinsHammerIsNotPlayable) {
-  LevelSpec spec{{{kRed}}, LooseRow({Color::Green, Color::Red})};
-  spec.pins[0].ice = true;
-  BoardWorld game(spec);
+  LevelPlan plan{{{kRed}}, LooseRow({Color::Green, Color::Red})};
+  plan.pins[0].ice = true;
+  BoardWorld game(plan);
   game.Run(0.1);
   EXPECT_EQ(game.HammerOf(0).enable, 0);
   EXPECT_EQ(game.HammerOf(1).enable, 1);
