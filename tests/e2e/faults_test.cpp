@@ -43,25 +43,11 @@ TEST(OpenWindowSession, TheBoardStaysLockedWhenABoxChangeEndsBehindTheOpenMarket
   EXPECT_EQ(PlaceOf(player.State(), 3), "box");
 }
 
-/// kOpenLevel with blue pin 5 iced.
-constexpr const char* kOneIceLevel = R"({
-  "cameraSize": 10,
-  "boxes": [{"color": "Red"}, {"color": "Blue"}],
-  "pins": [
-    {"x": -2.5, "z": -1, "colors": [{"color": "Red"}]},
-    {"x": 2.5, "z": -1, "colors": [{"color": "Blue"}]},
-    {"x": -2.5, "z": -3, "colors": [{"color": "Red"}]},
-    {"x": 2.5, "z": -3, "colors": [{"color": "Blue"}]},
-    {"x": -2.5, "z": -5, "colors": [{"color": "Red"}]},
-    {"x": 2.5, "z": -5, "colors": [{"color": "Blue"}], "ice": true}
-  ]
-})";
-
 /// Frames between a first and a second tap on the same group, all within its 0.04 s turn.
 class TurningTapSession : public ::testing::TestWithParam<int> {};
 
 TEST_P(TurningTapSession, ASecondTapDuringTheTurnCracksTheIceOnlyOnce) {
-  PlayerSession player({{1, kOneIceLevel}});
+  PlayerSession player({{1, kIcedLevel}});
   player.StartWith({});
   ASSERT_TRUE(player.Tap(0));
   if (GetParam() > 0) player.Frames(GetParam());

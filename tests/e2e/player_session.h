@@ -11,6 +11,7 @@
 
 #include "bootstrap/game_app.h"
 #include "driver/headless_driver.h"
+#include "support/game_world.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -23,7 +24,10 @@ inline constexpr int kTemplateCount = 10;
 
 /// A red box then a blue one, three hammers of each colour side by side, nothing covered.
 /// Pins 0, 2, 4 are red, pins 1, 3, 5 blue.
-inline constexpr const char* kOpenLevel = R"({
+inline constexpr const char* kOpenLevel = testsupport::kTwoBoxLevel;
+
+/// kOpenLevel with blue pin 5 iced: the three red taps crack and break it.
+inline constexpr const char* kIcedLevel = R"({
   "cameraSize": 10,
   "boxes": [{"color": "Red"}, {"color": "Blue"}],
   "pins": [
@@ -32,7 +36,7 @@ inline constexpr const char* kOpenLevel = R"({
     {"x": -2.5, "z": -3, "colors": [{"color": "Red"}]},
     {"x": 2.5, "z": -3, "colors": [{"color": "Blue"}]},
     {"x": -2.5, "z": -5, "colors": [{"color": "Red"}]},
-    {"x": 2.5, "z": -5, "colors": [{"color": "Blue"}]}
+    {"x": 2.5, "z": -5, "colors": [{"color": "Blue"}], "ice": true}
   ]
 })";
 

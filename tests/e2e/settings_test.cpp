@@ -10,20 +10,6 @@
 namespace e2e {
 namespace {
 
-/// kOpenLevel with blue pin 5 iced: the three red taps crack and break it.
-constexpr const char* kIcedLevel = R"({
-  "cameraSize": 10,
-  "boxes": [{"color": "Red"}, {"color": "Blue"}],
-  "pins": [
-    {"x": -2.5, "z": -1, "colors": [{"color": "Red"}]},
-    {"x": 2.5, "z": -1, "colors": [{"color": "Blue"}]},
-    {"x": -2.5, "z": -3, "colors": [{"color": "Red"}]},
-    {"x": 2.5, "z": -3, "colors": [{"color": "Blue"}]},
-    {"x": -2.5, "z": -5, "colors": [{"color": "Red"}]},
-    {"x": 2.5, "z": -5, "colors": [{"color": "Blue"}], "ice": true}
-  ]
-})";
-
 /// Opens the menu, flips both toggles, closes the menu again.
 void FlipBothSettings(PlayerSession& player) {
   ASSERT_TRUE(player.Press("settings"));
