@@ -140,19 +140,18 @@ struct Physics::ColliderEntry {
   }
 };
 
-// An object destroyed this frame is out at once, before its OnDisable at the frame's end.
-bool BoxCollider::Live() const { return live_ && !Object().IsBeingDestroyed(); }
-bool Rigidbody::Live() const { return live_ && !Object().IsBeingDestroyed(); }
+template <class Self>
+void PhysicsPart<Self>::Awake() {
+  GetWorld().GetPhysics().Enrol(static_cast<Self&>(*this));
+}
 
-void BoxCollider::Awake() { GetWorld().GetPhysics().Enrol(*this); }
-void BoxCollider::OnEnable() { live_ = true; }
-void BoxCollider::OnDisable() { live_ = false; }
-void BoxCollider::OnDestroy() { GetWorld().GetPhysics().Withdraw(*this); }
+template <class Self>
+void PhysicsPart<Self>::OnDestroy() {
+  GetWorld().GetPhysics().Withdraw(static_cast<const Self&>(*this));
+}
 
-void Rigidbody::Awake() { GetWorld().GetPhysics().Enrol(*this); }
-void Rigidbody::OnEnable() { live_ = true; }
-void Rigidbody::OnDisable() { live_ = false; }
-void Rigidbody::OnDestroy() { GetWorld().GetPhysics().Withdraw(*this); }
+template class PhysicsPart<BoxCollider>;
+template class PhysicsPart<Rigidbody>;
 
 Physics::Physics(World& /*world*/) {}
 Physics::~Physics() = default;

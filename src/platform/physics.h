@@ -14,44 +14,43 @@ namespace platform {
 class SceneObject;
 class World;
 
-/// A box-shaped collider in the object's local space; its tag is the object's tag.
-/// The box follows the object's whole world transform, scale and rotation of every parent
-/// included. Only enabled colliders of objects active in the hierarchy are hit or touched.
-class BoxCollider final : public Component {
+/// What colliders and rigid bodies share: they enrol with the world's physics for as long as
+/// they exist, and count only while enabled on an object active in the hierarchy.
+template <class Self>
+class PhysicsPart : public Component {
  public:
-  glm::vec3 center{0.0f};  ///< box centre, local units
-  glm::vec3 size{1.0f};    ///< full box extent, local units (scaled with the object)
-
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnable() override { live_ = true; }
+  void OnDisable() override { live_ = false; }
   void OnDestroy() override;
 
  private:
   friend class Physics;
-  bool Live() const;
+  // An object destroyed this frame is out at once, before its OnDisable at the frame's end.
+  bool Live() const { return live_ && !Object().IsBeingDestroyed(); }
   bool live_ = false;  // enabled on an object active in the hierarchy, as the callbacks tell
+};
+
+/// A box-shaped collider in the object's local space; its tag is the object's tag.
+/// The box follows the object's whole world transform, scale and rotation of every parent
+/// included. Only enabled colliders of objects active in the hierarchy are hit or touched.
+class BoxCollider final : public PhysicsPart<BoxCollider> {
+ public:
+  glm::vec3 center{0.0f};  ///< box centre, local units
+  glm::vec3 size{1.0f};    ///< full box extent, local units (scaled with the object)
+
 };
 
 /// Makes its object take part in contacts: a rigid body's collider touching any other
 /// collider reports OnContact to both objects, once when the touch begins and again only
 /// after they have come apart. A non-kinematic body is also pushed out of what it touches
 /// (no bounce, no friction, no spin), so a falling piece comes to rest on the floor.
-class Rigidbody final : public Component {
+class Rigidbody final : public PhysicsPart<Rigidbody> {
  public:
   bool useGravity = true;       ///< falls under gravity unless kinematic
   bool isKinematic = false;     ///< moved only by code (tweens), never by the simulation
   glm::vec3 velocity{0.0f};     ///< world units per second
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-
- private:
-  friend class Physics;
-  bool Live() const;
-  bool live_ = false;  // enabled on an object active in the hierarchy, as the callbacks tell
 };
 
 struct Contact {
@@ -95,8 +94,8 @@ class Physics {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};  ///< world units per second squared
 
  private:
-  friend class BoxCollider;
-  friend class Rigidbody;
+  template <class Self>
+  friend class PhysicsPart;
   struct ColliderEntry;
   struct TouchingPair {
     Ref<SceneObject> a;
