@@ -93,7 +93,31 @@ out vec4 fragColor;
 void main() { fragColor = texture(uLayer, vUv); }
 )";
 
+/// How far a greyed control's colours move towards their own grey, 0..1, and how much of
+/// their brightness they keep: enough that an off button reads as off at a glance beside a
+/// live one, while its icon and count still read.
+constexpr float kGreyedDesaturation = 0.7f;
+constexpr float kGreyedBrightness = 0.75f;
+
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+const Button* EnabledButton(const SceneObject& object) {
+  for (const Button* button : object.GetComponents<Button>())
+    if (button->Enabled()) return button;
+  return nullptr;
+}
+
+/// Whether a press would click the button, as the pointer routing decides: it is interactable
+/// and no enabled canvas group on its object or above turns presses off.
+bool TakesPresses(const Button& button) {
+  if (!button.interactable) return false;
+  for (const SceneObject* o = &button.Object(); o != nullptr; o = o->Parent())
+    for (const CanvasGroup* group : o->GetComponents<CanvasGroup>())
+      if (group->Enabled() && !group->interactable) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -118,6 +142,32 @@ struct UiRenderer::Affine {
     out.y = x * local[1][0] + y * local[1][1];
     out.origin = (*this)(glm::vec2(local[3][0], local[3][1]));
     return out;
+  }
+};
+
+/// What an element's colours take from the elements above it.
+struct UiRenderer::Paint {
+  float alpha = 1.0f;   // the canvas groups' alpha, multiplied
+  bool greyed = false;  // the button the element belongs to would not take a press
+
+  /// The paint of an object's own graphics and its children: its canvas group's alpha, and
+  /// the state of its button when it has one (a press on a graphic belongs to the nearest
+  /// button at or above it, so that button decides its look).
+  Paint Below(const SceneObject& object) const {
+    Paint out = *this;
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->Enabled())
+      out.alpha *= group->alpha;
+    if (const Button* button = EnabledButton(object)) out.greyed = !TakesPresses(*button);
+    return out;
+  }
+  Color Apply(Color colour) const {
+    colour.a *= alpha;
+    if (!greyed) return colour;
+    const float grey = Luminance(colour);
+    const auto mute = [grey](float channel) {
+      return (channel + (grey - channel) * kGreyedDesaturation) * kGreyedBrightness;
+    };
+    return {mute(colour.r), mute(colour.g), mute(colour.b), colour.a};
   }
 };
 
@@ -208,17 +258,15 @@ void UiRenderer::DrawCanvas(World& world, const Canvas& canvas) {
   toScreen.y = ui.CanvasToScreen(glm::vec2(0.0f, 1.0f), canvas) - toScreen.origin;
   // Canvas space has its origin at the bottom-left corner; children are placed in it directly.
   const Affine& root = toScreen;
-  float alpha = 1.0f;
-  if (const auto* group = canvas.Object().GetComponent<CanvasGroup>(); group != nullptr && group->Enabled())
-    alpha = group->alpha;
+  const Paint paint = Paint{}.Below(canvas.Object());
   for (int i = 0; i < canvas.Object().ChildCount(); ++i)
     if (SceneObject* child = canvas.Object().GetChild(i); child != nullptr && child->ActiveSelf())
-      DrawElement(*child, root, alpha);
+      DrawElement(*child, root, paint);
 }
 
-void UiRenderer::DrawElement(SceneObject& object, const Affine& parent, float alpha) {
-  if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->Enabled()) alpha *= group->alpha;
-  if (alpha <= 0.002f) return;
+void UiRenderer::DrawElement(SceneObject& object, const Affine& parent, Paint paint) {
+  paint = paint.Below(object);
+  if (paint.alpha <= 0.002f) return;
   const Affine transform = parent.Then(object.LocalMatrix());
   if (const auto* rect = object.GetComponent<RectTransform>()) {
     const glm::vec2 size = rect->Size();
@@ -227,26 +275,24 @@ void UiRenderer::DrawElement(SceneObject& object, const Affine& parent, float al
     for (const auto& component : object.Components()) {
       if (!component->Enabled()) continue;
       if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-        DrawImage(*image, transform, low, high, alpha);
+        DrawImage(*image, transform, low, high, paint);
       } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
-        Color colour = text->color;
-        colour.a *= alpha;
-        // Light bold text gets a dark outline, so it reads over the board and bright panels alike.
-        const bool light = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b > 0.6f;
+        // Light bold text gets a dark outline, so it reads over the board and bright panels
+        // alike; greying a label keeps the outline it has while live.
+        const bool light = Luminance(text->color) > 0.6f;
         DrawString(text->text, text->fontSize, static_cast<int>(text->align), text->bold,
-                   text->bold && light ? 0.07f : 0.0f, colour, transform, low, high);
+                   text->bold && light ? 0.07f : 0.0f, paint.Apply(text->color), transform, low, high);
       }
     }
   }
   for (int i = 0; i < object.ChildCount(); ++i)
-    if (SceneObject* child = object.GetChild(i); child != nullptr && child->ActiveSelf()) DrawElement(*child, transform, alpha);
+    if (SceneObject* child = object.GetChild(i); child != nullptr && child->ActiveSelf()) DrawElement(*child, transform, paint);
 }
 
-void UiRenderer::DrawImage(const Image& image, const Affine& transform, glm::vec2 low, glm::vec2 high, float alpha) {
+void UiRenderer::DrawImage(const Image& image, const Affine& transform, glm::vec2 low, glm::vec2 high,
+                           const Paint& paint) {
   if (!image.sprite) {
-    Color colour = image.color;
-    colour.a *= alpha;
-    AddShape(transform, low, high, 0.0f, 0.0f, colour);
+    AddShape(transform, low, high, 0.0f, 0.0f, paint.Apply(image.color));
     return;
   }
   const SpriteRecipe* recipe = FindSpriteRecipe(image.sprite->name);
@@ -267,17 +313,17 @@ void UiRenderer::DrawImage(const Image& image, const Affine& transform, glm::vec
     high = centre + half;
   }
   const Color tint = Multiply(image.color, image.sprite->tint);
-  for (const SpriteLayer& layer : recipe->layers) DrawLayer(layer, transform, low, high, tint, alpha);
+  for (const SpriteLayer& layer : recipe->layers) DrawLayer(layer, transform, low, high, tint, paint);
 }
 
 void UiRenderer::DrawLayer(const SpriteLayer& layer, const Affine& transform, glm::vec2 low, glm::vec2 high, Color tint,
-                           float alpha) {
+                           const Paint& paint) {
   const glm::vec2 size = high - low;
   const glm::vec2 boxLow = low + size * glm::vec2(layer.box.x, layer.box.y);
   const glm::vec2 boxHigh = low + size * glm::vec2(layer.box.z, layer.box.w);
   Color colour = layer.tinted ? Multiply(tint, layer.color) : layer.color;
   if (!layer.tinted) colour.a *= tint.a;
-  colour.a *= alpha;
+  colour = paint.Apply(colour);
   const float shorter = std::min(boxHigh.x - boxLow.x, boxHigh.y - boxLow.y);
   switch (layer.shape) {
     case SpriteLayer::Shape::Rect:

@@ -22,7 +22,9 @@ struct SpriteLayer;
 
 /// Draws every canvas of a world over the scene, in one batch: images (plain rectangles or
 /// built-in sprites, see sprite_catalogue.h) and text (signed-distance glyphs), with the
-/// alpha of canvas groups and the position, rotation and scale of every element. The drawn
+/// alpha of canvas groups and the position, rotation and scale of every element. A button
+/// that a press would not click (not interactable, or under a canvas group that is not) is
+/// drawn greyed and dimmed, with everything that belongs to it (icons, labels, badges). The drawn
 /// interface is kept in a layer of its own and only drawn again when something in it
 /// changed: most frames of the game show the same panels, and shading them is what costs a
 /// software renderer most. Needs a current OpenGL ES 3.0 context for its whole life.
@@ -42,16 +44,17 @@ class UiRenderer {
  private:
   struct Vertex;
   struct Affine;
+  struct Paint;
 
   void DrawCanvas(World& world, const Canvas& canvas);
-  void DrawElement(SceneObject& object, const Affine& parent, float alpha);
-  void DrawImage(const Image& image, const Affine& transform, glm::vec2 low, glm::vec2 high, float alpha);
+  void DrawElement(SceneObject& object, const Affine& parent, Paint paint);
+  void DrawImage(const Image& image, const Affine& transform, glm::vec2 low, glm::vec2 high, const Paint& paint);
   /// A text laid out in the box: broken into lines at spaces to fit its width, shrunk when it
   /// still does not fit, centred vertically.
   void DrawString(std::string_view utf8, float fontSize, int align, bool bold, float outline, Color color,
                   const Affine& transform, glm::vec2 low, glm::vec2 high);
   void DrawLayer(const SpriteLayer& layer, const Affine& transform, glm::vec2 low, glm::vec2 high, Color tint,
-                 float alpha);
+                 const Paint& paint);
   void AddShape(const Affine& transform, glm::vec2 low, glm::vec2 high, float radius, float softness, Color color);
   void AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high, const GlyphAtlas::Glyph& glyph, Color color,
                 float bold, float outline);

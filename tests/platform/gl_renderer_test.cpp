@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/meshes.h"
@@ -282,6 +284,47 @@ TEST_F(InterfaceTest, SpritesTextAndTurnedElementsDrawWhereTheyArePlaced) {
   EXPECT_GT(upright.r, 2.0f * upright.g);
   const Rgb flatReach = frame.Around(CanvasPoint({1030.0f, 1440.0f}), 1);
   EXPECT_LT(flatReach.r, 2.0f * flatReach.g);
+}
+
+float Chroma(const Rgb& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+// An off button, with the icon on it, must read as off at a glance; the panel beside it keeps
+// its colour, and the button its own once it is on again (the interface layer is drawn anew).
+TEST_F(InterfaceTest, AButtonThatTakesNoPressIsGreyerAndDarkerUntilItIsOnAgain) {
+  struct Case {
+    const char* how;
+    void (*turn)(Button& button, CanvasGroup& group, bool on);
+  };
+  const Case cases[] = {
+      {"the button itself", [](Button& button, CanvasGroup&, bool on) { button.interactable = on; }},
+      {"a canvas group above it", [](Button&, CanvasGroup& group, bool on) { group.interactable = on; }},
+  };
+  SceneObject& face = Element("button", *panel_, {-270.0f, 480.0f}, {400.0f, 200.0f});
+  auto& image = face.AddComponent<Image>();
+  image.sprite = std::make_shared<Sprite>(Sprite{"ui/button", {}});
+  image.color = {0.23f, 0.48f, 0.86f, 1.0f};
+  auto& button = face.AddComponent<Button>();
+  Element("icon", face, {-120.0f, 0.0f}, {80.0f, 80.0f}).AddComponent<Image>().color = {0.9f, 0.1f, 0.1f, 1.0f};
+  Element("beside", *panel_, {270.0f, 480.0f}, {200.0f, 200.0f}).AddComponent<Image>().color = {0.1f, 0.8f, 0.2f, 1.0f};
+  const std::array<glm::ivec2, 2> onButton = {CanvasPoint({390.0f, 1400.0f}), CanvasPoint({150.0f, 1440.0f})};
+  const glm::ivec2 beside = CanvasPoint({810.0f, 1440.0f});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const Frame on = Grab();
+    c.turn(button, *group_, false);
+    const Frame off = Grab();
+    c.turn(button, *group_, true);
+    const Frame onAgain = Grab();
+    for (const glm::ivec2 p : onButton) {
+      const Rgb live = on.Around(p, 2), greyed = off.Around(p, 2), restored = onAgain.Around(p, 2);
+      EXPECT_LT(Chroma(greyed), 0.5f * Chroma(live));
+      EXPECT_LT(greyed.Brightness(), 0.85f * live.Brightness());
+      EXPECT_NEAR(restored.r, live.r, 0.01f);
+      EXPECT_NEAR(restored.g, live.g, 0.01f);
+      EXPECT_NEAR(restored.b, live.b, 0.01f);
+    }
+    EXPECT_NEAR(off.Around(beside, 2).g, on.Around(beside, 2).g, 0.01f);
+  }
 }
 
 TEST(BuiltInAssets, EveryMeshHasTrianglesInEverySlotAndEverySpriteDraws) {
