@@ -50,6 +50,25 @@ double LargestStep(const std::vector<float>& samples) {
   return largest;
 }
 
+// A click is a kink in the wave: a second difference far above every other one nearby. Gives the
+// largest ratio of a sample's second difference to the largest one round it, leaving out its
+// closest neighbours, which the kink itself spills into.
+double LargestKink(const std::vector<float>& s) {
+  constexpr std::size_t kNear = 2;
+  constexpr std::size_t kRound = 32;
+  std::vector<double> bend(s.size(), 0.0);
+  for (std::size_t i = 1; i + 1 < s.size(); ++i) bend[i] = std::abs(static_cast<double>(s[i + 1]) - 2.0 * s[i] + s[i - 1]);
+  double largest = 0.0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double around = 0.0;
+    for (std::size_t j = i > kRound ? i - kRound : 0; j < std::min(s.size(), i + kRound + 1); ++j) {
+      if (j + kNear < i || j > i + kNear) around = std::max(around, bend[j]);
+    }
+    if (around > 0.0) largest = std::max(largest, bend[i] / around);
+  }
+  return largest;
+}
+
 TEST_P(SoundClipTest, IsAudibleUnclippedAndOfItsLength) {
   const ClipCase& c = GetParam();
   const auto clip = Build(c.name);
@@ -79,6 +98,13 @@ TEST_P(SoundClipTest, StartsAndEndsWithoutAClick) {
     EXPECT_LE(std::abs(s.front()), 0.01);
     EXPECT_LE(std::abs(s.back()), 0.01);
   }
+}
+
+// Long notes are made in pieces; a phase lost between two pieces would click.
+TEST_P(SoundClipTest, HasNoClickInside) {
+  const auto clip = Build(GetParam().name);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_LE(LargestKink(clip->samples), 3.0);
 }
 
 TEST_P(SoundClipTest, IsTheSameOnEveryBuild) {
