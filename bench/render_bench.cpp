@@ -2,7 +2,8 @@
 // (Mesa's llvmpipe) at 720 x 1280: the frame of the largest shipped level against an empty
 // frame (targets: at most twice as long), the time from process start to the first
 // presented frame (target: 300 ms) and the resident memory of the running game (target:
-// under 120 MB).
+// under 120 MB). The level's frame is taken twice: on a still board, as most frames of a
+// puzzle are, and in play, with hammers flying, the shadow map redrawn and the game stepped.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <GLES3/gl3.h>
 #include <nlohmann/json.hpp>
@@ -30,6 +32,10 @@
 namespace {
 
 constexpr glm::ivec2 kFrameSize{720, 1280};
+
+/// Frames of a measured playthrough: the whole largest level, to its win and the start of the
+/// next round.
+constexpr benchmark::IterationCount kPlayFrames = 3060;
 
 /// The shipped level with the most pins, by its number.
 int LargestLevel() {
@@ -59,6 +65,49 @@ std::unique_ptr<tapwright::HeadlessDriver> GameAtLargestLevel(const std::filesys
   driver->Handle(R"({"cmd":"wait","seconds":1.2})");
   return driver;
 }
+
+/// The largest level played with its winning taps, one every 1.5 s (quicker than a player, so
+/// that something moves in most frames, and still a win), and started again once they have
+/// all been made.
+class Playthrough {
+ public:
+  explicit Playthrough(const std::filesystem::path& store) : store_(store), driver_(GameAtLargestLevel(store)) {
+    std::ifstream in(std::string(TAPWRIGHT_SOURCE_DIR) + "/tests/levels/solutions.json");
+    const nlohmann::json solutions = nlohmann::json::parse(in, nullptr, false);
+    const std::string level = std::to_string(LargestLevel());
+    if (!solutions.is_discarded() && solutions["levels"].contains(level))
+      taps_ = solutions["levels"][level]["taps"].get<std::vector<int>>();
+  }
+  bool Ok(benchmark::State& state) const {
+    if (taps_.empty()) state.SkipWithError("no winning taps are recorded for the largest level");
+    return !taps_.empty();
+  }
+  /// One frame of play.
+  void Step() {
+    if (frame_ % kFramesPerTap == 0) {
+      if (next_ == taps_.size()) {
+        driver_.reset();  // one game at a time on the store, as on a real relaunch
+        driver_ = GameAtLargestLevel(store_);
+        next_ = 0;
+      }
+      driver_->Handle(R"({"cmd":"tap","pin":)" + std::to_string(taps_[next_++]) + "}");
+      ++tapsMade_;
+    }
+    ++frame_;
+    driver_->GetWorld().Step();
+  }
+  platform::World& GetWorld() { return driver_->GetWorld(); }
+  long long TapsMade() const { return tapsMade_; }
+
+ private:
+  static constexpr long long kFramesPerTap = 90;
+  std::filesystem::path store_;
+  std::unique_ptr<tapwright::HeadlessDriver> driver_;
+  std::vector<int> taps_;
+  std::size_t next_ = 0;
+  long long frame_ = 0;
+  long long tapsMade_ = 0;
+};
 
 /// Offscreen: a frame is done when the GL has finished it.
 class Offscreen {
@@ -109,6 +158,22 @@ void BM_LargestLevelFrameOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestLevelFrameOffscreen)->Unit(benchmark::kMillisecond);
 
+void BM_LargestLevelInPlayOffscreen(benchmark::State& state) {
+  Offscreen gl;
+  testsupport::TempDir dir;
+  Playthrough play(dir.Path() / "progress.db");
+  if (!gl.Ok(state) || !play.Ok(state)) return;
+  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
+  gl.Bind();
+  for (auto _ : state) {
+    play.Step();
+    renderer.Render(play.GetWorld(), kFrameSize);
+    glFinish();
+  }
+  state.counters["taps"] = static_cast<double>(play.TapsMade());
+}
+BENCHMARK(BM_LargestLevelInPlayOffscreen)->Unit(benchmark::kMillisecond)->Iterations(kPlayFrames);
+
 /// In a window on a virtual display: a frame is done when it is presented (swapped).
 class Windowed {
  public:
@@ -156,6 +221,20 @@ void BM_LargestLevelFrameWindowed(benchmark::State& state) {
   for (auto _ : state) windowed.Window().Present(driver->GetWorld(), renderer);
 }
 BENCHMARK(BM_LargestLevelFrameWindowed)->Unit(benchmark::kMillisecond);
+
+void BM_LargestLevelInPlayWindowed(benchmark::State& state) {
+  Windowed windowed;
+  testsupport::TempDir dir;
+  Playthrough play(dir.Path() / "progress.db");
+  if (!windowed.Ok(state) || !play.Ok(state)) return;
+  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
+  for (auto _ : state) {
+    play.Step();
+    windowed.Window().Present(play.GetWorld(), renderer);
+  }
+  state.counters["taps"] = static_cast<double>(play.TapsMade());
+}
+BENCHMARK(BM_LargestLevelInPlayWindowed)->Unit(benchmark::kMillisecond)->Iterations(kPlayFrames);
 
 /// Runs the game binary in a window for `frames` frames on the current display; its wall
 /// time and peak resident memory.

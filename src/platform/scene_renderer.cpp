@@ -206,6 +206,30 @@ glm::mat4 AnimationPose(const Animation& animation) {
 
 glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+/// The corners of a mesh's bounding box placed in the world.
+std::array<glm::vec3, 8> WorldCorners(const MeshData& data, const glm::mat4& model) {
+  std::array<glm::vec3, 8> corners;
+  for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+    const glm::vec3 local((corner & 1) ? data.boundsMax.x : data.boundsMin.x, (corner & 2) ? data.boundsMax.y : data.boundsMin.y,
+                          (corner & 4) ? data.boundsMax.z : data.boundsMin.z);
+    corners[corner] = glm::vec3(model * glm::vec4(local, 1.0f));
+  }
+  return corners;
+}
+
+/// Whether points all lie beyond one face of the clip volume, so nothing between them is seen.
+bool OutsideClipVolume(const glm::mat4& viewProjection, const std::array<glm::vec3, 8>& points) {
+  std::array<int, 6> beyond{};  // per face: -x, +x, -y, +y, -z, +z
+  for (const glm::vec3& point : points) {
+    const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+      beyond[static_cast<std::size_t>(2 * axis)] += clip[axis] < -clip.w;
+      beyond[static_cast<std::size_t>(2 * axis + 1)] += clip[axis] > clip.w;
+    }
+  }
+  return std::any_of(beyond.begin(), beyond.end(), [&](int count) { return count == static_cast<int>(points.size()); });
+}
+
 const Color* FindColour(const std::map<std::string, Color>& colours, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (auto it = colours.find(name); it != colours.end()) return &it->second;
@@ -240,6 +264,7 @@ struct SceneRenderer::Frame {
   Camera* camera = nullptr;
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
+  glm::mat4 viewProjection{1.0f};
   glm::vec3 cameraPosition{0.0f};
   glm::vec3 cameraRight{1.0f, 0.0f, 0.0f};
   glm::vec3 cameraUp{0.0f, 1.0f, 0.0f};
@@ -399,6 +424,7 @@ void SceneRenderer::Collect(World& world, Frame& frame) {
   const SceneObject& cameraObject = frame.camera->Object();
   frame.view = frame.camera->ViewMatrix();
   frame.projection = frame.camera->ProjectionMatrix();
+  frame.viewProjection = frame.projection * frame.view;
   frame.cameraPosition = cameraObject.Position();
   const glm::quat rotation = cameraObject.Rotation();
   frame.cameraRight = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
@@ -427,6 +453,13 @@ void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMa
       }
       GpuMesh& mesh = MeshFor(renderer->mesh);
       const MeshData& data = *mesh.data;
+      const std::array<glm::vec3, 8> corners = WorldCorners(data, matrix);
+      for (const glm::vec3& corner : corners) {
+        frame.boundsMin = glm::min(frame.boundsMin, corner);
+        frame.boundsMax = glm::max(frame.boundsMax, corner);
+      }
+      // Off screen it still throws its shadow, but its own triangles would only be clipped away.
+      const bool seen = !OutsideClipVolume(frame.viewProjection, corners);
       const Color* baseOverride = FindColour(renderer->overrides, {"_BaseColor", "_Color"});
       const Color* emissionOverride = FindColour(renderer->overrides, {"_EmissionColor"});
       bool anyUnlit = false;
@@ -445,17 +478,9 @@ void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMa
         DrawItem item{&mesh, static_cast<int>(slot),
                       Instance{matrix, ToVec4(colour), glm::vec4(emission != nullptr ? glm::vec3(emission->r, emission->g, emission->b) : glm::vec3(0.0f), flags)},
                       glm::dot(glm::vec3(matrix[3]) - frame.cameraPosition, frame.cameraForward)};
-        (colour.a < 0.999f || mesh.vertexAlpha ? frame.transparent : frame.opaque).push_back(item);
+        if (seen) (colour.a < 0.999f || mesh.vertexAlpha ? frame.transparent : frame.opaque).push_back(item);
       }
       if (renderer->castShadows && !anyUnlit) frame.casters.emplace_back(&mesh, matrix);
-      for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local((corner & 1) ? data.boundsMax.x : data.boundsMin.x,
-                              (corner & 2) ? data.boundsMax.y : data.boundsMin.y,
-                              (corner & 4) ? data.boundsMax.z : data.boundsMin.z);
-        const glm::vec3 world(matrix * glm::vec4(local, 1.0f));
-        frame.boundsMin = glm::min(frame.boundsMin, world);
-        frame.boundsMax = glm::max(frame.boundsMax, world);
-      }
     } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
       AppendBurst(*effect, glm::vec3(matrix[3]), frame.cameraRight, frame.cameraUp, particles_);
     }
@@ -505,7 +530,7 @@ void SceneRenderer::DropStaleTrails() {
 void SceneRenderer::FitShadow(Frame& frame) const {
   // The light's box holds everything drawn, cut down to what the camera can see.
   glm::vec3 low = frame.boundsMin, high = frame.boundsMax;
-  const glm::mat4 inverseViewProjection = glm::inverse(frame.projection * frame.view);
+  const glm::mat4 inverseViewProjection = glm::inverse(frame.viewProjection);
   glm::vec3 viewLow(1e30f), viewHigh(-1e30f);
   for (int corner = 0; corner < 8; ++corner) {
     const glm::vec4 device((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f, 1.0f);
@@ -598,7 +623,7 @@ void SceneRenderer::DrawShadowPass(const Frame& frame) {
 
 void SceneRenderer::UseLitProgram(const GlProgram& program, const Frame& frame) const {
   program.Use();
-  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.projection * frame.view));
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
   // From light clip space (-1..1) to shadow-map texture space (0..1).
   const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
   glUniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(bias * frame.lightViewProjection));
@@ -770,6 +795,9 @@ void SceneRenderer::Render(World& world) {
   std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   DrawItems(frame, frame.opaque, false);
+  // A software renderer starts shading only when the commands are flushed: let it shade the
+  // bulk of the frame while the rest is being sent.
+  glFlush();
   DrawParticles(frame);
   DrawItems(frame, frame.transparent, true);
   DrawVignette(frame);

@@ -104,6 +104,16 @@ TEST_F(RendererTest, ShadowsFallOnlyFromCastingObjects) {
   EXPECT_NEAR(frame.Around(At(besideGhost), 1).Brightness(), floor, 0.03f);
 }
 
+TEST_F(RendererTest, AnObjectOffScreenIsNotDrawnButStillThrowsItsShadowIntoView) {
+  // Just beyond the top edge (z 8) and high up: its shadow falls down-right, into view.
+  SceneObject& offScreen = Block("off screen", {-2.0f, 5.0f, 9.3f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  const Frame frame = Grab();
+  EXPECT_EQ(grabber_->Renderer().Stats().instances, 1);  // the floor alone
+  const float floor = frame.Around(At({-3.5f, 0.0f, 7.0f}), 1).Brightness();
+  const glm::vec3 shadowed = offScreen.Position() + glm::vec3(2.4f, -5.0f, -2.9f);
+  EXPECT_LT(frame.Around(At(shadowed), 1).Brightness(), floor * 0.85f);
+}
+
 TEST_F(RendererTest, HiddenObjectsAndInvisibleColoursDrawNothing) {
   SceneObject& hidden = Block("hidden", {-4.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
   hidden.SetActive(false);
