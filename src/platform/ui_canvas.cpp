@@ -69,11 +69,7 @@ Button* ButtonFor(const Graphic* graphic) {
   Button* button = nullptr;
   for (const SceneObject* o = &graphic->Object(); o != nullptr && button == nullptr; o = o->Parent())
     button = EnabledComponent<Button>(*o);
-  if (button == nullptr || !button->interactable) return nullptr;
-  for (const SceneObject* o = &button->Object(); o != nullptr; o = o->Parent())
-    for (const CanvasGroup* group : o->GetComponents<CanvasGroup>())
-      if (group->Enabled() && !group->interactable) return nullptr;
-  return button;
+  return button != nullptr && button->TakesPresses() ? button : nullptr;
 }
 
 /// The nearest enabled component that hears pointer presses, on the object or its parents.
@@ -169,6 +165,14 @@ std::pair<glm::vec2, glm::vec2> RectTransform::CanvasRect() const {
 void Button::AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
 void Button::RemoveAllListeners() { listeners_.clear(); }
+
+bool Button::TakesPresses() const {
+  if (!interactable) return false;
+  for (const SceneObject* o = &Object(); o != nullptr; o = o->Parent())
+    for (const CanvasGroup* group : o->GetComponents<CanvasGroup>())
+      if (group->Enabled() && !group->interactable) return false;
+  return true;
+}
 
 void Button::Click() {
   if (!interactable) return;

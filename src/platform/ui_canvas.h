@@ -101,6 +101,9 @@ class Button final : public Component {
 
   void AddListener(std::function<void()> listener);
   void RemoveAllListeners();
+  /// Whether a press would click it: it is interactable and no enabled canvas group on its
+  /// object or above turns presses off.
+  bool TakesPresses() const;
   /// Calls every listener, in the order added (does nothing while not interactable). A listener
   /// added or removed meanwhile counts from the next click.
   void Click();

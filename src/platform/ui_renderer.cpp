@@ -109,16 +109,6 @@ const Button* EnabledButton(const SceneObject& object) {
   return nullptr;
 }
 
-/// Whether a press would click the button, as the pointer routing decides: it is interactable
-/// and no enabled canvas group on its object or above turns presses off.
-bool TakesPresses(const Button& button) {
-  if (!button.interactable) return false;
-  for (const SceneObject* o = &button.Object(); o != nullptr; o = o->Parent())
-    for (const CanvasGroup* group : o->GetComponents<CanvasGroup>())
-      if (group->Enabled() && !group->interactable) return false;
-  return true;
-}
-
 }  // namespace
 
 struct UiRenderer::Vertex {
@@ -157,7 +147,7 @@ struct UiRenderer::Paint {
     Paint out = *this;
     if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->Enabled())
       out.alpha *= group->alpha;
-    if (const Button* button = EnabledButton(object)) out.greyed = !TakesPresses(*button);
+    if (const Button* button = EnabledButton(object)) out.greyed = !button->TakesPresses();
     return out;
   }
   Color Apply(Color colour) const {
