@@ -109,6 +109,22 @@ class Playthrough {
   long long tapsMade_ = 0;
 };
 
+/// Counts the frames that only copied the kept picture of a still scene.
+class ReuseCount {
+ public:
+  void Add(const platform::GlRenderer& renderer) {
+    ++frames_;
+    reused_ += renderer.Stats().reusedImage ? 1 : 0;
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["reused_share"] = frames_ > 0 ? static_cast<double>(reused_) / static_cast<double>(frames_) : 0.0;
+  }
+
+ private:
+  long long frames_ = 0;
+  long long reused_ = 0;
+};
+
 /// Offscreen: a frame is done when the GL has finished it.
 class Offscreen {
  public:
@@ -149,12 +165,13 @@ void BM_LargestLevelFrameOffscreen(benchmark::State& state) {
   auto driver = GameAtLargestLevel(dir.Path() / "progress.db");
   platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
   gl.Bind();
+  ReuseCount reuse;
   for (auto _ : state) {
     renderer.Render(driver->GetWorld(), kFrameSize);
     glFinish();
+    reuse.Add(renderer);
   }
-  state.counters["draw_calls"] = renderer.Stats().drawCalls;
-  state.counters["instances"] = renderer.Stats().instances;
+  reuse.Report(state);
 }
 BENCHMARK(BM_LargestLevelFrameOffscreen)->Unit(benchmark::kMillisecond);
 
@@ -165,11 +182,14 @@ void BM_LargestLevelInPlayOffscreen(benchmark::State& state) {
   if (!gl.Ok(state) || !play.Ok(state)) return;
   platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
   gl.Bind();
+  ReuseCount reuse;
   for (auto _ : state) {
     play.Step();
     renderer.Render(play.GetWorld(), kFrameSize);
     glFinish();
+    reuse.Add(renderer);
   }
+  reuse.Report(state);
   state.counters["taps"] = static_cast<double>(play.TapsMade());
 }
 BENCHMARK(BM_LargestLevelInPlayOffscreen)->Unit(benchmark::kMillisecond)->Iterations(kPlayFrames);
@@ -218,7 +238,12 @@ void BM_LargestLevelFrameWindowed(benchmark::State& state) {
   testsupport::TempDir dir;
   auto driver = GameAtLargestLevel(dir.Path() / "progress.db");
   platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
-  for (auto _ : state) windowed.Window().Present(driver->GetWorld(), renderer);
+  ReuseCount reuse;
+  for (auto _ : state) {
+    windowed.Window().Present(driver->GetWorld(), renderer);
+    reuse.Add(renderer);
+  }
+  reuse.Report(state);
 }
 BENCHMARK(BM_LargestLevelFrameWindowed)->Unit(benchmark::kMillisecond);
 
@@ -228,10 +253,13 @@ void BM_LargestLevelInPlayWindowed(benchmark::State& state) {
   Playthrough play(dir.Path() / "progress.db");
   if (!windowed.Ok(state) || !play.Ok(state)) return;
   platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
+  ReuseCount reuse;
   for (auto _ : state) {
     play.Step();
     windowed.Window().Present(play.GetWorld(), renderer);
+    reuse.Add(renderer);
   }
+  reuse.Report(state);
   state.counters["taps"] = static_cast<double>(play.TapsMade());
 }
 BENCHMARK(BM_LargestLevelInPlayWindowed)->Unit(benchmark::kMillisecond)->Iterations(kPlayFrames);

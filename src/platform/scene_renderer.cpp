@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <tuple>
+#include <optional>
 
 #include <GLES3/gl3.h>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -170,6 +171,22 @@ void main() {
 }
 )";
 
+// One triangle over the whole viewport, each pixel fetched from the kept picture.
+const char* const kKeptVertex = R"(#version 300 es
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* const kKeptFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uPicture;
+uniform ivec2 uOrigin;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy) - uOrigin, 0); }
+)";
+
 const char* const kVignetteVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPoint;
 out float vStrength;
@@ -250,6 +267,7 @@ struct SceneRenderer::Instance {
   glm::mat4 model;
   glm::vec4 color;
   glm::vec4 emission;  // rgb added after lighting; w holds the flags
+  friend bool operator==(const Instance&, const Instance&) = default;
 };
 
 struct SceneRenderer::DrawItem {
@@ -258,6 +276,101 @@ struct SceneRenderer::DrawItem {
   Instance instance;
   float depth;  // along the camera's forward axis
   bool floor = false;  // shaded by the light's coverage map, see kFloorFragment
+  friend bool operator==(const DrawItem&, const DrawItem&) = default;
+};
+
+/// Where a frame is drawn: the bound framebuffer, its viewport and whether the scissor test is on.
+struct SceneRenderer::Target {
+  GLint framebuffer = 0;
+  std::array<GLint, 4> viewport{};
+  bool scissor = false;
+  void Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    else glDisable(GL_SCISSOR_TEST);
+  }
+};
+
+/// Everything a frame of the scene shows, so that two frames can be told to look the same.
+struct SceneRenderer::Picture {
+  GLint framebuffer;
+  std::array<GLint, 4> viewport;
+  glm::mat4 view;
+  glm::mat4 projection;
+  Color background;
+  float vignette;
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  std::vector<std::pair<GpuMesh*, glm::mat4>> casters;
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+/// The last picture that stayed still, copied aside: a frame that shows it again only copies it
+/// back, which costs a software renderer a fraction of drawing it. It is copied back by
+/// drawing it, not by a blit: a blit into a window converts every pixel on the calling
+/// thread, a draw is shared out among the renderer's threads.
+class SceneRenderer::KeptImage {
+ public:
+  KeptImage() : program_("still picture", kKeptVertex, kKeptFragment) { glGenVertexArrays(1, &vertexArray_); }
+  KeptImage(const KeptImage&) = delete;
+  KeptImage& operator=(const KeptImage&) = delete;
+  ~KeptImage() {
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteTextures(1, &texture_);
+  }
+  bool Shows(const Picture& picture) const { return picture_ != nullptr && *picture_ == picture; }
+  /// Copies what the target's viewport shows now, as the picture.
+  void Keep(const Target& target, const Picture& picture) {
+    const glm::ivec2 size(target.viewport[2], target.viewport[3]);
+    if (size != size_) Resize(size);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(target.framebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    const auto& v = target.viewport;
+    glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    target.Bind();
+    picture_ = std::make_unique<Picture>(picture);
+  }
+  /// Draws the kept picture over the target's viewport.
+  void DrawInto(const Target& target) const {
+    target.Bind();
+    program_.Use();
+    glUniform2i(program_.Uniform("uOrigin"), target.viewport[0], target.viewport[1]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glUniform1i(program_.Uniform("uPicture"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(vertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
+
+ private:
+  void Resize(glm::ivec2 size) {
+    if (framebuffer_ == 0) {
+      glGenFramebuffers(1, &framebuffer_);
+      glGenTextures(1, &texture_);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      LogError("gl", "the framebuffer for a still picture is incomplete; still frames will show nothing");
+    size_ = size;
+  }
+
+  GlProgram program_;
+  unsigned vertexArray_ = 0;
+  unsigned framebuffer_ = 0;
+  unsigned texture_ = 0;
+  glm::ivec2 size_{0};
+  std::unique_ptr<Picture> picture_;
 };
 
 struct SceneRenderer::Frame {
@@ -276,11 +389,13 @@ struct SceneRenderer::Frame {
   glm::vec3 boundsMax{-1e30f};
   glm::mat4 lightViewProjection{1.0f};
   glm::vec3 toSun{0.0f, 1.0f, 0.0f};
+  Color background{0.1f, 0.1f, 0.12f, 1.0f};
   float vignette = 0.0f;
 };
 
 SceneRenderer::SceneRenderer()
-    : lit_("lit", kLitVertex, kLitFragment),
+    : kept_(std::make_unique<KeptImage>()),
+      lit_("lit", kLitVertex, kLitFragment),
       floor_("floor", kLitVertex, kFloorFragment),
       depth_("shadow depth", kDepthVertex, kDepthFragment),
       particle_("particles", kParticleVertex, kParticleFragment),
@@ -431,6 +546,7 @@ void SceneRenderer::Collect(World& world, Frame& frame) {
   frame.cameraUp = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
   frame.cameraForward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
   frame.toSun = rotation * kToSunInView;
+  frame.background = frame.camera->background;
   if (auto* volume = cameraObject.GetComponent<PostProcessVolume>();
       volume != nullptr && volume->IsActiveAndEnabled() && volume->profile.vignette && volume->profile.vignette->active)
     frame.vignette = volume->profile.vignette->intensity;
@@ -746,17 +862,31 @@ void SceneRenderer::Render(World& world) {
   Frame frame;
   Collect(world, frame);
   DropStaleTrails();
-  const Color background = frame.camera != nullptr ? frame.camera->background : Color{0.1f, 0.1f, 0.12f, 1.0f};
-  glClearColor(background.r, background.g, background.b, 1.0f);
+  Target target;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.framebuffer);
+  glGetIntegerv(GL_VIEWPORT, target.viewport.data());
+  target.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  // Particles and trails change every frame they are there; anything else shows in the items.
+  std::optional<Picture> picture;
+  if (frame.camera != nullptr && particles_.empty()) picture = Picture{target.framebuffer, target.viewport, frame.view, frame.projection,
+                                            frame.background, frame.vignette, frame.opaque, frame.transparent,
+                                            frame.casters};
+  if (picture && kept_->Shows(*picture)) {
+    kept_->DrawInto(target);
+    stats_.reusedImage = true;
+    return;
+  }
+  DrawFrame(frame, target);
+  // A picture drawn twice in a row is likely to stay a while: keep it.
+  if (picture && lastPicture_ != nullptr && *lastPicture_ == *picture) kept_->Keep(target, *picture);
+  lastPicture_ = picture ? std::make_unique<Picture>(std::move(*picture)) : nullptr;
+}
+
+void SceneRenderer::DrawFrame(Frame& frame, const Target& target) {
+  glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (frame.camera == nullptr) return;
-
-  GLint framebuffer = 0;
-  GLint viewport[4];
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -768,9 +898,7 @@ void SceneRenderer::Render(World& world) {
     MarkFloors(frame);
     FitShadow(frame);
     DrawShadowPass(frame);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    target.Bind();
   }
   // Opaque ones grouped by mesh and slot, one instanced call each, the nearest groups first
   // so that the floor behind them costs little; transparent ones back to front.

@@ -25,14 +25,16 @@ struct RenderStats {
   int drawCalls = 0;   ///< glDraw* calls
   int instances = 0;   ///< mesh slots drawn (an instance per renderer and slot)
   int particles = 0;   ///< particle quads
+  bool reusedImage = false;  ///< the scene looked as in the frames before: its kept image was copied
 };
 
 /// Draws the main camera's view of a world's mesh renderers and particle effects, lit by one
 /// directional light with a shadow map, and the vignette of the camera's post-process volume.
 /// Renderers that share a mesh and slot are drawn in one instanced call. A "hammer-trail"
 /// renderer draws a fading streak along the path its object took in the last quarter second,
-/// so a standing hammer shows none. Needs a current
-/// OpenGL ES 3.0 context for its whole life.
+/// so a standing hammer shows none. Most frames of a puzzle show a still board: once a
+/// picture has been drawn twice in a row it is kept, and frames that show it again copy it
+/// instead of drawing it. Needs a current OpenGL ES 3.0 context for its whole life.
 class SceneRenderer {
  public:
   SceneRenderer();
@@ -50,9 +52,13 @@ class SceneRenderer {
   struct Instance;
   struct DrawItem;
   struct Frame;
+  struct Target;
+  struct Picture;
+  class KeptImage;
 
   GpuMesh& MeshFor(const std::string& name);
   void Collect(World& world, Frame& frame);
+  void DrawFrame(Frame& frame, const Target& target);
   void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame);
   void MarkFloors(Frame& frame) const;
   void FitShadow(Frame& frame) const;
@@ -64,6 +70,8 @@ class SceneRenderer {
   void UploadInstances(const std::vector<Instance>& instances);
   void BindInstanceAttributes(std::size_t firstInstance, bool depthOnly);
 
+  std::unique_ptr<KeptImage> kept_;
+  std::unique_ptr<Picture> lastPicture_;  // what the last frame showed, unless it was moving
   GlProgram lit_;
   GlProgram floor_;
   GlProgram depth_;

@@ -114,6 +114,32 @@ TEST_F(RendererTest, AnObjectOffScreenIsNotDrawnButStillThrowsItsShadowIntoView)
   EXPECT_LT(frame.Around(At(shadowed), 1).Brightness(), floor * 0.85f);
 }
 
+TEST_F(RendererTest, AStillPictureIsCopiedUntilSomethingInItMoves) {
+  SceneObject& block = Block("block", {-2.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  const Frame drawn = Grab();
+  EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage);
+  Grab();  // the same picture twice in a row: kept from here on
+  const Frame copied = Grab();
+  EXPECT_TRUE(grabber_->Renderer().Stats().reusedImage);
+  EXPECT_EQ(copied.Pixels(), drawn.Pixels());
+
+  block.SetPosition({2.0f, 1.0f, 0.0f});
+  const Frame moved = Grab();
+  EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage);
+  EXPECT_GT(moved.Around(At({2.0f, 2.0f, 0.0f}), 2).r, 2.0f * moved.Around(At({2.0f, 2.0f, 0.0f}), 2).b);
+  EXPECT_NEAR(moved.Around(At({-2.0f, 2.0f, 0.0f}), 2).r, moved.Around(At({-2.0f, 2.0f, 0.0f}), 2).b, 0.08f);
+
+  // A playing burst changes every frame, even where nothing else moves.
+  SceneObject& burst = world_.CreateObject("burst");
+  auto& effect = burst.AddComponent<ParticleEffect>();
+  effect.effect = "hammer-hit";
+  effect.duration = 1.0f;
+  for (int frame = 0; frame < 3; ++frame) {
+    Grab();
+    EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage) << "frame " << frame;
+  }
+}
+
 TEST_F(RendererTest, HiddenObjectsAndInvisibleColoursDrawNothing) {
   SceneObject& hidden = Block("hidden", {-4.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
   hidden.SetActive(false);
