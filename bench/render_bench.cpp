@@ -2,8 +2,9 @@
 // (Mesa's llvmpipe) at 720 x 1280: the frame of the largest shipped level against an empty
 // frame (targets: at most twice as long), the time from process start to the first
 // presented frame (target: 300 ms) and the resident memory of the running game (target:
-// under 120 MB). The level's frame is taken twice: on a still board, as most frames of a
-// puzzle are, and in play, with hammers flying, the shadow map redrawn and the game stepped.
+// under 120 MB). The level's frame is taken twice, each with the game stepped as the window
+// steps it: on a still board waiting for a tap, as most frames of a puzzle are, and in play,
+// with hammers flying and the shadow map drawn again.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -167,6 +168,7 @@ void BM_LargestLevelFrameOffscreen(benchmark::State& state) {
   gl.Bind();
   ReuseCount reuse;
   for (auto _ : state) {
+    driver->GetWorld().Step();
     renderer.Render(driver->GetWorld(), kFrameSize);
     glFinish();
     reuse.Add(renderer);
@@ -240,6 +242,7 @@ void BM_LargestLevelFrameWindowed(benchmark::State& state) {
   platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
   ReuseCount reuse;
   for (auto _ : state) {
+    driver->GetWorld().Step();
     windowed.Window().Present(driver->GetWorld(), renderer);
     reuse.Add(renderer);
   }

@@ -22,10 +22,12 @@ namespace platform {
 
 namespace {
 
-// from at t = 0 and to at t = 1 exactly, which the usual from + (to - from) * t misses by a bit.
+// from at t = 0 and to at t = 1 exactly, and from all along when the two agree: a tween to
+// where a value already is leaves it untouched (weighing both ends, from * (1 - t) + to * t,
+// would move it by a rounding step and back).
 template <class T>
 T Mix(const T& from, const T& to, float t) {
-  return from * (1.0f - t) + to * t;
+  return t == 1.0f ? to : from + (to - from) * t;
 }
 
 Color Mix(const Color& from, const Color& to, float t) {

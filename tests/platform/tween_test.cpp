@@ -492,6 +492,13 @@ TEST_F(TweenTest, EveryPropertyRunsFromWhereItIsToItsExactEnd) {
     } else {
       EXPECT_FLOAT_EQ(c.read(object), 0.7f);
     }
+    // Played again to where it already is, it leaves the value untouched in every frame.
+    const float settled = c.read(object);
+    c.play(object, settled);
+    for (int i = 0; i < 61; ++i) {
+      w.Step();
+      ASSERT_EQ(c.read(object), settled) << "frame " << i;
+    }
   }
 }
 
