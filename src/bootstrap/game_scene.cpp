@@ -73,7 +73,8 @@ constexpr Color kTitleHidden{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr std::array<std::string_view, 10> kEffectClips = {"select", "coin",    "send",    "wrong",   "fail",
                                                            "success", "box",    "ice-one", "ice-two", "ice-three"};
 
-std::string PriceCaption(int price) { return "BUY 3  " + std::to_string(price); }
+// A pack of three uses, and what it costs.
+std::string PriceCaption(int price) { return "3 FOR " + std::to_string(price) + " COINS"; }
 
 // ---- world objects --------------------------------------------------------------------------
 
@@ -160,7 +161,9 @@ SceneObject& Page(World& world, std::string name, SceneObject& box, std::string 
   SceneObject& page = ui_builder::Filling(world, std::move(name), box);
   ui_builder::Label(world, "heading", page, {{size.x * 0.5f, size.y - 110.0f}, {size.x - 80.0f, 100.0f}},
                     std::move(heading), 64.0f, kInk, true);
-  ui_builder::Picture(world, "icon", page, {{size.x * 0.5f, size.y * 0.58f}, {240.0f, 240.0f}}, std::move(icon), kWhite);
+  // The booster's own look: its white icon on its blue disc, as on the button below.
+  ui_builder::Picture(world, "disc", page, {{size.x * 0.5f, size.y * 0.58f}, {300.0f, 300.0f}}, "ui/circle", kBooster);
+  ui_builder::Picture(world, "icon", page, {{size.x * 0.5f, size.y * 0.58f}, {200.0f, 200.0f}}, std::move(icon), kWhite);
   ui_builder::Label(world, "explanation", page, {{size.x * 0.5f, size.y * 0.36f}, {size.x - 80.0f, 120.0f}},
                     std::move(explanation), 40.0f, kInk);
   page.SetActive(false);
