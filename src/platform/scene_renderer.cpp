@@ -868,9 +868,9 @@ void SceneRenderer::Render(World& world) {
   target.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   // Particles and trails change every frame they are there; anything else shows in the items.
   std::optional<Picture> picture;
-  if (frame.camera != nullptr && particles_.empty()) picture = Picture{target.framebuffer, target.viewport, frame.view, frame.projection,
-                                            frame.background, frame.vignette, frame.opaque, frame.transparent,
-                                            frame.casters};
+  if (frame.camera != nullptr && particles_.empty())
+    picture = Picture{target.framebuffer, target.viewport, frame.view,   frame.projection, frame.background,
+                      frame.vignette,     frame.opaque,    frame.transparent, frame.casters};
   if (picture && kept_->Shows(*picture)) {
     kept_->DrawInto(target);
     stats_.reusedImage = true;
