@@ -867,8 +867,9 @@ void SceneRenderer::Render(World& world) {
   glGetIntegerv(GL_VIEWPORT, target.viewport.data());
   target.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   // Particles and trails change every frame they are there; anything else shows in the items.
+  // A minimised window has nothing to keep.
   std::optional<Picture> picture;
-  if (frame.camera != nullptr && particles_.empty())
+  if (frame.camera != nullptr && particles_.empty() && target.viewport[2] > 0 && target.viewport[3] > 0)
     picture = Picture{target.framebuffer, target.viewport, frame.view,   frame.projection, frame.background,
                       frame.vignette,     frame.opaque,    frame.transparent, frame.casters};
   if (picture && kept_->Shows(*picture)) {
