@@ -767,14 +767,9 @@ void SceneRenderer::MarkFloors(Frame& frame) const {
     const glm::vec3 point(model * glm::vec4(0.0f, data.boundsMin.y, 0.0f, 1.0f));
     if (glm::dot(normal, frame.toSun) <= 0.0f) continue;
     const bool beneathAll = std::all_of(frame.casters.begin(), frame.casters.end(), [&](const auto& caster) {
-      const MeshData& shape = *caster.first->data;
-      for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local((corner & 1) ? shape.boundsMax.x : shape.boundsMin.x,
-                              (corner & 2) ? shape.boundsMax.y : shape.boundsMin.y,
-                              (corner & 4) ? shape.boundsMax.z : shape.boundsMin.z);
-        if (glm::dot(glm::vec3(caster.second * glm::vec4(local, 1.0f)) - point, normal) < -1e-3f) return false;
-      }
-      return true;
+      const std::array<glm::vec3, 8> corners = WorldCorners(*caster.first->data, caster.second);
+      return std::all_of(corners.begin(), corners.end(),
+                         [&](const glm::vec3& corner) { return glm::dot(corner - point, normal) >= -1e-3f; });
     });
     item.floor = beneathAll;
   }
