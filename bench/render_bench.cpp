@@ -67,6 +67,19 @@ std::unique_ptr<tapwright::HeadlessDriver> GameAtLargestLevel(const std::filesys
   return driver;
 }
 
+/// The largest level waiting for a tap: the game stepped, nothing played.
+class StillBoard {
+ public:
+  explicit StillBoard(const std::filesystem::path& store) : driver_(GameAtLargestLevel(store)) {}
+  bool Ok(benchmark::State&) const { return true; }
+  void Step() { driver_->GetWorld().Step(); }
+  platform::World& GetWorld() { return driver_->GetWorld(); }
+  void Report(benchmark::State&) const {}
+
+ private:
+  std::unique_ptr<tapwright::HeadlessDriver> driver_;
+};
+
 /// The largest level played with its winning taps, one every 1.5 s (quicker than a player, so
 /// that something moves in most frames, and still a win), and started again once they have
 /// all been made.
@@ -98,7 +111,7 @@ class Playthrough {
     driver_->GetWorld().Step();
   }
   platform::World& GetWorld() { return driver_->GetWorld(); }
-  long long TapsMade() const { return tapsMade_; }
+  void Report(benchmark::State& state) const { state.counters["taps"] = static_cast<double>(tapsMade_); }
 
  private:
   static constexpr long long kFramesPerTap = 90;
@@ -139,6 +152,11 @@ class Offscreen {
     return context_ != nullptr;
   }
   void Bind() { target_->Bind(); }
+  void Present(platform::World& world, platform::GlRenderer& renderer) {
+    target_->Bind();
+    renderer.Render(world, kFrameSize);
+    glFinish();
+  }
 
  private:
   std::string error_;
@@ -159,42 +177,6 @@ void BM_EmptyFrameOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrameOffscreen)->Unit(benchmark::kMillisecond);
 
-void BM_LargestLevelFrameOffscreen(benchmark::State& state) {
-  Offscreen gl;
-  if (!gl.Ok(state)) return;
-  testsupport::TempDir dir;
-  auto driver = GameAtLargestLevel(dir.Path() / "progress.db");
-  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
-  gl.Bind();
-  ReuseCount reuse;
-  for (auto _ : state) {
-    driver->GetWorld().Step();
-    renderer.Render(driver->GetWorld(), kFrameSize);
-    glFinish();
-    reuse.Add(renderer);
-  }
-  reuse.Report(state);
-}
-BENCHMARK(BM_LargestLevelFrameOffscreen)->Unit(benchmark::kMillisecond);
-
-void BM_LargestLevelInPlayOffscreen(benchmark::State& state) {
-  Offscreen gl;
-  testsupport::TempDir dir;
-  Playthrough play(dir.Path() / "progress.db");
-  if (!gl.Ok(state) || !play.Ok(state)) return;
-  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
-  gl.Bind();
-  ReuseCount reuse;
-  for (auto _ : state) {
-    play.Step();
-    renderer.Render(play.GetWorld(), kFrameSize);
-    glFinish();
-    reuse.Add(renderer);
-  }
-  reuse.Report(state);
-  state.counters["taps"] = static_cast<double>(play.TapsMade());
-}
-BENCHMARK(BM_LargestLevelInPlayOffscreen)->Unit(benchmark::kMillisecond)->Iterations(kPlayFrames);
 
 /// In a window on a virtual display: a frame is done when it is presented (swapped).
 class Windowed {
@@ -217,7 +199,7 @@ class Windowed {
     if (!window_) state.SkipWithError(("no window: " + error_).c_str());
     return window_ != nullptr;
   }
-  platform::GameWindow& Window() { return *window_; }
+  void Present(platform::World& world, platform::GlRenderer& renderer) { window_->Present(world, renderer); }
 
  private:
   testsupport::XvfbDisplay display_;
@@ -230,42 +212,38 @@ void BM_EmptyFrameWindowed(benchmark::State& state) {
   if (!windowed.Ok(state)) return;
   platform::World empty;
   platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
-  for (auto _ : state) windowed.Window().Present(empty, renderer);
+  for (auto _ : state) windowed.Present(empty, renderer);
 }
 BENCHMARK(BM_EmptyFrameWindowed)->Unit(benchmark::kMillisecond);
 
-void BM_LargestLevelFrameWindowed(benchmark::State& state) {
-  Windowed windowed;
-  if (!windowed.Ok(state)) return;
+/// Frames of a scene (StillBoard, Playthrough) drawn on a target (Offscreen, Windowed), each
+/// with the game stepped first as the window steps it.
+template <class Target, class Scene>
+void MeasureFrames(benchmark::State& state) {
+  Target target;
   testsupport::TempDir dir;
-  auto driver = GameAtLargestLevel(dir.Path() / "progress.db");
+  Scene scene(dir.Path() / "progress.db");
+  if (!target.Ok(state) || !scene.Ok(state)) return;
   platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
   ReuseCount reuse;
   for (auto _ : state) {
-    driver->GetWorld().Step();
-    windowed.Window().Present(driver->GetWorld(), renderer);
+    scene.Step();
+    target.Present(scene.GetWorld(), renderer);
     reuse.Add(renderer);
   }
   reuse.Report(state);
+  scene.Report(state);
 }
-BENCHMARK(BM_LargestLevelFrameWindowed)->Unit(benchmark::kMillisecond);
 
-void BM_LargestLevelInPlayWindowed(benchmark::State& state) {
-  Windowed windowed;
-  testsupport::TempDir dir;
-  Playthrough play(dir.Path() / "progress.db");
-  if (!windowed.Ok(state) || !play.Ok(state)) return;
-  platform::GlRenderer renderer(tapwright::AssetsDir() / "fonts");
-  ReuseCount reuse;
-  for (auto _ : state) {
-    play.Step();
-    windowed.Window().Present(play.GetWorld(), renderer);
-    reuse.Add(renderer);
-  }
-  reuse.Report(state);
-  state.counters["taps"] = static_cast<double>(play.TapsMade());
-}
+void BM_LargestLevelFrameOffscreen(benchmark::State& state) { MeasureFrames<Offscreen, StillBoard>(state); }
+BENCHMARK(BM_LargestLevelFrameOffscreen)->Unit(benchmark::kMillisecond);
+void BM_LargestLevelInPlayOffscreen(benchmark::State& state) { MeasureFrames<Offscreen, Playthrough>(state); }
+BENCHMARK(BM_LargestLevelInPlayOffscreen)->Unit(benchmark::kMillisecond)->Iterations(kPlayFrames);
+void BM_LargestLevelFrameWindowed(benchmark::State& state) { MeasureFrames<Windowed, StillBoard>(state); }
+BENCHMARK(BM_LargestLevelFrameWindowed)->Unit(benchmark::kMillisecond);
+void BM_LargestLevelInPlayWindowed(benchmark::State& state) { MeasureFrames<Windowed, Playthrough>(state); }
 BENCHMARK(BM_LargestLevelInPlayWindowed)->Unit(benchmark::kMillisecond)->Iterations(kPlayFrames);
+
 
 /// Runs the game binary in a window for `frames` frames on the current display; its wall
 /// time and peak resident memory.
