@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/physics.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 
 #include "bootstrap/game_app.h"
 #include "driver/headless_driver.h"
-#include "platform/game_window.h"
-#include "platform/gl_context.h"
-#include "platform/gl_renderer.h"
+#include "platform/window/glfw_window.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/gl_renderer.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -189,7 +189,7 @@ class Windowed {
     platform::CapGlesVersionAtBaseline();
     platform::WindowOptions options;
     options.size = kFrameSize;
-    window_ = platform::GameWindow::Open(options, error_);
+    window_ = platform::GlfwWindow::Open(options, error_);
   }
   ~Windowed() {
     window_.reset();
@@ -204,7 +204,7 @@ class Windowed {
  private:
   testsupport::XvfbDisplay display_;
   std::string error_;
-  std::unique_ptr<platform::GameWindow> window_;
+  std::unique_ptr<platform::GlfwWindow> window_;
 };
 
 void BM_EmptyFrameWindowed(benchmark::State& state) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/world.h"
+#include "platform/world/world.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/render.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/render/render.h"
+#include "platform/tween/tween.h"
+#include "platform/world/world.h"
 
 namespace {
 

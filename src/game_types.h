@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/engine_object.h"
-#include "platform/scene_object.h"
+#include "platform/core/engine_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace tapwright {
 

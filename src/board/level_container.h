@@ -1,10 +1,10 @@
 #pragma once
 
 #include "game_types.h"
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/task.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/tasks/task.h"
 
 namespace tapwright {
 

@@ -26,10 +26,10 @@
 #include "obstacles/grass_control.h"
 #include "obstacles/ice_control.h"
 #include "obstacles/piggy_control.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/resources.h"
+#include "platform/resources/resources.h"
 
 namespace tapwright {
 

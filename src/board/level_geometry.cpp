@@ -5,7 +5,7 @@
 
 #include "board/level_layout.h"
 #include "hammers/hammer_template.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace tapwright::level_geometry {
 

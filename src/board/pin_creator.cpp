@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 
 namespace tapwright {
 

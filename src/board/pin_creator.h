@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game_types.h"
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace tapwright {
 

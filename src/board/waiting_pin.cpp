@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "platform/ease.h"
-#include "platform/random.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/tween/ease.h"
+#include "platform/services/random.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

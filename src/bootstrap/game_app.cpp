@@ -12,10 +12,10 @@
 #include "bootstrap/start_scene.h"
 #include "feedback/sound_clips.h"
 #include "hammers/hammer_template.h"
-#include "platform/key_value_store.h"
-#include "platform/publisher_sdk.h"
-#include "platform/sprite_catalogue.h"
-#include "platform/sqlite_store.h"
+#include "platform/store/key_value_store.h"
+#include "platform/services/publisher_sdk.h"
+#include "platform/ui/sprite_catalogue.h"
+#include "platform/store/sqlite_store.h"
 
 namespace tapwright {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/world.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -2,7 +2,7 @@
 
 #include "bootstrap/panel_layering.h"
 #include "bootstrap/ui_builder.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/ui_canvas.h"
 #include "ui/tutorials.h"
 
 namespace tapwright {

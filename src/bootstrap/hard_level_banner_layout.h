@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

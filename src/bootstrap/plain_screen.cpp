@@ -1,8 +1,8 @@
 #include "bootstrap/plain_screen.h"
 
-#include "platform/camera.h"
-#include "platform/scene_object.h"
-#include "platform/ui_canvas.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace tapwright {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/color.h"
-#include "platform/world.h"
+#include "platform/core/color.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

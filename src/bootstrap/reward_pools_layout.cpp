@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bootstrap/ui_builder.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/ui_canvas.h"
 #include "rewards/coin_flyers.h"
 #include "rewards/coin_observers.h"
 #include "rewards/flyer_templates.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bootstrap/game_app.h"
-#include "platform/publisher_sdk.h"
-#include "platform/world.h"
+#include "platform/services/publisher_sdk.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

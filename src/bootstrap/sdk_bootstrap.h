@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/ui_canvas.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace tapwright {
 

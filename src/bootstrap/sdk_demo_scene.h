@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/world.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -5,7 +5,7 @@
 
 #include "bootstrap/panel_layering.h"
 #include "bootstrap/ui_builder.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/ui_canvas.h"
 #include "ui/settings_panel.h"
 
 namespace tapwright {

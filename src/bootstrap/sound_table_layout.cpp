@@ -1,7 +1,7 @@
 #include "bootstrap/sound_table_layout.h"
 
 #include "feedback/sound_manager.h"
-#include "platform/world.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

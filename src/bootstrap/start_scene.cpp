@@ -3,7 +3,7 @@
 #include "bootstrap/plain_screen.h"
 #include "bootstrap/sdk_bootstrap.h"
 #include "bootstrap/ui_builder.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace tapwright {
 

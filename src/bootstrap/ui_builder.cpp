@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/scene_object.h"
-#include "platform/sprite.h"
-#include "platform/world.h"
+#include "platform/scene/scene_object.h"
+#include "platform/resources/sprite.h"
+#include "platform/world/world.h"
 
 namespace tapwright::ui_builder {
 

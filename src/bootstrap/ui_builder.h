@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/color.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/color.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace platform {
 class SceneObject;

@@ -8,9 +8,9 @@
 
 #include "driver/state_dump.h"
 #include "hammers/pin.h"
-#include "platform/device.h"
-#include "platform/input.h"
-#include "platform/ui_canvas.h"
+#include "platform/services/device.h"
+#include "platform/services/input.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace tapwright {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "bootstrap/game_app.h"
-#include "platform/world.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "driver/headless_driver.h"
-#include "platform/gl_context.h"
-#include "platform/gl_renderer.h"
-#include "platform/png_writer.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/png_writer.h"
 
 namespace tapwright {
 

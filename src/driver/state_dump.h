@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/world.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

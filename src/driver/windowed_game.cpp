@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/game_window.h"
-#include "platform/gl_renderer.h"
-#include "platform/openal_audio.h"
+#include "platform/window/glfw_window.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/audio/openal_audio.h"
 
 namespace tapwright {
 
@@ -13,7 +13,7 @@ std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, lon
   platform::WindowOptions windowOptions;
   windowOptions.fullscreen = fullscreen;
   std::string error;
-  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open(windowOptions, error);
+  std::unique_ptr<platform::GlfwWindow> window = platform::GlfwWindow::Open(windowOptions, error);
   if (!window) {
     err << "tapwright: " << error << '\n';
     return std::nullopt;

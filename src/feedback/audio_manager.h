@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
 
 namespace tapwright {
 

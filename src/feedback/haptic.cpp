@@ -1,8 +1,8 @@
 #include "feedback/haptic.h"
 
 #include "frame/progress_store.h"
-#include "platform/device.h"
-#include "platform/world.h"
+#include "platform/services/device.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/audio_clip.h"
-#include "platform/resources.h"
+#include "platform/resources/audio_clip.h"
+#include "platform/resources/resources.h"
 
 namespace tapwright {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "frame/progress_store.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

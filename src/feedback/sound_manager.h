@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/audio_clip.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
+#include "platform/audio/audio.h"
+#include "platform/resources/audio_clip.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
 
 namespace tapwright {
 

@@ -4,9 +4,9 @@
 #include "feedback/audio_manager.h"
 #include "feedback/haptic.h"
 #include "frame/progress_store.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 #include "ui/game_panel.h"
 #include "ui/ui_manager.h"
 

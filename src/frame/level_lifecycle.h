@@ -4,11 +4,11 @@
 #include <string>
 
 #include "game_types.h"
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/event.h"
-#include "platform/ui_canvas.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/core/event.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace tapwright {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "board/level_container.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 #include "ui/game_panel.h"
 #include "ui/ui_manager.h"
 

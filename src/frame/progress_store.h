@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/engine_object.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
 
 namespace tapwright {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

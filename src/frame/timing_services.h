@@ -6,11 +6,11 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/physics.h"
-#include "platform/ui_canvas.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace tapwright {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_object.h"
 
 namespace tapwright {
 

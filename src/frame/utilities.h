@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/camera.h"
-#include "platform/color.h"
-#include "platform/material.h"
-#include "platform/render.h"
-#include "platform/resources.h"
-#include "platform/sprite.h"
+#include "platform/render/camera.h"
+#include "platform/core/color.h"
+#include "platform/resources/material.h"
+#include "platform/render/render.h"
+#include "platform/resources/resources.h"
+#include "platform/resources/sprite.h"
 
 namespace tapwright {
 

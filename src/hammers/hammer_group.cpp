@@ -4,9 +4,9 @@
 #include "hammers/hook.h"
 #include "hammers/pin.h"
 #include "hammers/shake_effect.h"
-#include "platform/camera.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 
 namespace tapwright {
 

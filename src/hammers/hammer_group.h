@@ -3,8 +3,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game_types.h"
-#include "platform/component.h"
-#include "platform/task.h"
+#include "platform/scene/component.h"
+#include "platform/tasks/task.h"
 
 namespace tapwright {
 

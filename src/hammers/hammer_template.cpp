@@ -5,10 +5,10 @@
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/shake_effect.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

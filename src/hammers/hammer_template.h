@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/resources.h"
+#include "platform/resources/resources.h"
 
 namespace tapwright {
 

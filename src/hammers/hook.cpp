@@ -13,11 +13,11 @@
 #include "hammers/pin.h"
 #include "hammers/shake_effect.h"
 #include "obstacles/piggy_control.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/resources.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -5,11 +5,11 @@
 #include <glm/glm.hpp>
 
 #include "game_types.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/render.h"
-#include "platform/task.h"
-#include "platform/tween.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/render/render.h"
+#include "platform/tasks/task.h"
+#include "platform/tween/tween.h"
 
 namespace tapwright {
 

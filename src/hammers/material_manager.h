@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/material.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/resources/material.h"
 
 namespace tapwright {
 

@@ -7,11 +7,11 @@
 #include "board/level_container.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
-#include "platform/log.h"
-#include "platform/render.h"
-#include "platform/resources.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/render/render.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "game_types.h"
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/task.h"
+#include "platform/core/color.h"
+#include "platform/scene/component.h"
+#include "platform/tasks/task.h"
 
 namespace tapwright {
 

@@ -1,6 +1,6 @@
 #include "hammers/shake_effect.h"
 
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 namespace tapwright {
 

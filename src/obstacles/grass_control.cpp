@@ -3,9 +3,9 @@
 #include <glm/glm.hpp>
 
 #include "hammers/hook.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

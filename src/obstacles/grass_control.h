@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "game_types.h"
-#include "platform/component.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/task.h"
+#include "platform/scene/component.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/tasks/task.h"
 
 namespace tapwright {
 

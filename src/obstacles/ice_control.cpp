@@ -8,7 +8,7 @@
 #include "frame/progress_store.h"
 #include "hammers/hook.h"
 #include "hammers/pin.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace tapwright {
 

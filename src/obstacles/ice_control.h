@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game_types.h"
-#include "platform/component.h"
-#include "platform/render.h"
-#include "platform/task.h"
+#include "platform/scene/component.h"
+#include "platform/render/render.h"
+#include "platform/tasks/task.h"
 
 namespace tapwright {
 

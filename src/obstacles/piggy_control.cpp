@@ -1,6 +1,6 @@
 #include "obstacles/piggy_control.h"
 
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace tapwright {
 

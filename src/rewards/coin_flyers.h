@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game_types.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/event.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/core/event.h"
 
 namespace tapwright {
 

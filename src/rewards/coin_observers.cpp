@@ -1,8 +1,8 @@
 #include "rewards/coin_observers.h"
 
 #include "feedback/audio_manager.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 #include "rewards/coin_flyers.h"
 
 namespace tapwright {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/sprite.h"
-#include "platform/ui_canvas.h"
+#include "platform/resources/sprite.h"
+#include "platform/ui/ui_canvas.h"
 #include "rewards/coin_flyers.h"
 #include "rewards/object_pool.h"
 

@@ -1,8 +1,8 @@
 #include "rewards/object_pool.h"
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game_types.h"
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/resources.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/resources/resources.h"
 
 namespace tapwright {
 

@@ -4,8 +4,8 @@
 
 #include "board/level_container.h"
 #include "frame/progress_store.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 
 namespace tapwright {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine_object.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/engine_object.h"
+#include "platform/ui/ui_canvas.h"
 #include "ui/panel.h"
 
 namespace tapwright {

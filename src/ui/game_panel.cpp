@@ -14,9 +14,9 @@
 #include "hammers/hook.h"
 #include "hammers/pin.h"
 #include "obstacles/ice_control.h"
-#include "platform/input.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/services/input.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace tapwright {
 

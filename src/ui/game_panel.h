@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game_types.h"
-#include "platform/tween.h"
-#include "platform/ui_canvas.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
 #include "ui/panel.h"
 
 namespace tapwright {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "frame/progress_store.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 
 namespace tapwright {
 

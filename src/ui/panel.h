@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/component.h"
-#include "platform/ui_canvas.h"
+#include "platform/scene/component.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace tapwright {
 

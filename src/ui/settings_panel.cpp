@@ -4,8 +4,8 @@
 
 #include "feedback/sound_manager.h"
 #include "frame/progress_store.h"
-#include "platform/ease.h"
-#include "platform/scene_object.h"
+#include "platform/tween/ease.h"
+#include "platform/scene/scene_object.h"
 
 namespace tapwright {
 

@@ -5,11 +5,11 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
-#include "platform/engine_object.h"
-#include "platform/sprite.h"
-#include "platform/tween.h"
-#include "platform/ui_canvas.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+#include "platform/resources/sprite.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace tapwright {
 

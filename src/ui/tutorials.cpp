@@ -3,9 +3,9 @@
 #include "board/level_container.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
-#include "platform/ease.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/tween/ease.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 #include "ui/ui_manager.h"
 
 namespace tapwright {

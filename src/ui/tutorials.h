@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine_object.h"
-#include "platform/tween.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/engine_object.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
 #include "ui/panel.h"
 
 namespace tapwright {

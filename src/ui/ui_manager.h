@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/engine_object.h"
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
 
 namespace tapwright {
 

@@ -9,7 +9,7 @@
 #include "board/pipe.h"
 #include "frame/progress_store.h"
 #include "hammers/hook.h"
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 #include "support/game_world.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"

@@ -14,8 +14,8 @@
 #include "hammers/hammer_group.h"
 #include "hammers/pin.h"
 #include "obstacles/grass_control.h"
-#include "platform/camera.h"
-#include "platform/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
 #include "support/game_world.h"
 
 namespace {

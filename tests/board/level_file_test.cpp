@@ -21,8 +21,8 @@
 #include "obstacles/grass_control.h"
 #include "obstacles/ice_control.h"
 #include "obstacles/piggy_control.h"
-#include "platform/render.h"
-#include "platform/world.h"
+#include "platform/render/render.h"
+#include "platform/world/world.h"
 #include "support/temp_dir.h"
 
 namespace {

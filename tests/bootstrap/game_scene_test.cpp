@@ -16,7 +16,7 @@
 #include "frame/progress_store.h"
 #include "hammers/material_manager.h"
 #include "hammers/shake_effect.h"
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 #include "support/game_world.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"

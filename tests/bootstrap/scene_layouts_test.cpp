@@ -7,8 +7,8 @@
 
 #include "feedback/sound_manager.h"
 #include "frame/progress_store.h"
-#include "platform/audio.h"
-#include "platform/scene_object.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/scene_object.h"
 #include "rewards/coin_flyers.h"
 #include "rewards/coin_observers.h"
 #include "rewards/object_pool.h"

@@ -14,10 +14,10 @@
 #include "driver/command_line.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
-#include "platform/publisher_sdk.h"
-#include "platform/scene_object.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/services/publisher_sdk.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/world/world.h"
 #include "support/game_world.h"
 
 namespace {

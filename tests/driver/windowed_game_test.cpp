@@ -12,12 +12,12 @@
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/pin.h"
-#include "platform/camera.h"
-#include "platform/game_window.h"
-#include "platform/gl_context.h"
-#include "platform/gl_renderer.h"
-#include "platform/letterbox.h"
-#include "platform/ui_canvas.h"
+#include "platform/render/camera.h"
+#include "platform/window/glfw_window.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/ui/letterbox.h"
+#include "platform/ui/ui_canvas.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 #include "ui/end_panel.h"
@@ -44,7 +44,7 @@ class WindowedGameTest : public ::testing::Test {
     ASSERT_TRUE(display_.Ok()) << "Xvfb did not start (scripts/setup.sh installs it)";
     platform::CapGlesVersionAtBaseline();
     std::string error;
-    window_ = platform::GameWindow::Open({}, error);
+    window_ = platform::GlfwWindow::Open({}, error);
     if (!window_) GTEST_SKIP() << "no window with OpenGL ES 3.0 on the virtual display: " << error;
     windowId_ = Output("xdotool search --name '^Tapwright$' | head -n 1");
     while (!windowId_.empty() && (windowId_.back() == '\n' || windowId_.back() == ' ')) windowId_.pop_back();
@@ -123,7 +123,7 @@ class WindowedGameTest : public ::testing::Test {
 
   testsupport::XvfbDisplay display_{"540x960x24"};
   testsupport::TempDir dir_;
-  std::unique_ptr<platform::GameWindow> window_;
+  std::unique_ptr<platform::GlfwWindow> window_;
   std::string windowId_;
   std::unique_ptr<platform::World> world_;
   std::unique_ptr<platform::GlRenderer> renderer_;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/progress_store.h"
-#include "platform/audio.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/world/world.h"
 
 namespace {
 

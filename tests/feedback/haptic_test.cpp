@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/progress_store.h"
-#include "platform/device.h"
-#include "platform/world.h"
+#include "platform/services/device.h"
+#include "platform/world/world.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "frame/progress_store.h"
-#include "platform/audio.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "board/level_container.h"
 #include "frame/progress_store.h"
-#include "platform/input.h"
+#include "platform/services/input.h"
 #include "support/game_world.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

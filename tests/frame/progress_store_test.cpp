@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/key_value_store.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/store/key_value_store.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/physics.h"
-#include "platform/scene_object.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/world/world.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 #include "support/log_capture.h"
 
 namespace {

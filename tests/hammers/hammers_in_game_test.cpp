@@ -10,7 +10,7 @@
 #include "hammers/hook.h"
 #include "hammers/pin.h"
 #include "obstacles/piggy_control.h"
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 #include "support/game_world.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "board/level_container.h"
 #include "feedback/audio_manager.h"
 #include "frame/progress_store.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/services/device.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace testsupport {
 

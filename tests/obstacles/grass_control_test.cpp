@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "hammers/hook.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 
 namespace testsupport {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "obstacles/game_world.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/ui_canvas.h"
 #include "rewards/coin_observers.h"
 #include "rewards/flyer_templates.h"
 #include "rewards/object_pool.h"

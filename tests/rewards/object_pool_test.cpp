@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
 #include "support/log_capture.h"
 
 namespace {

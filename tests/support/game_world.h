@@ -13,11 +13,11 @@
 #include "board/level_container.h"
 #include "bootstrap/game_app.h"
 #include "hammers/pin.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/scene_object.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/services/device.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/world/world.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {

@@ -7,10 +7,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/camera.h"
-#include "platform/gl_context.h"
-#include "platform/gl_renderer.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/world/world.h"
 
 namespace testsupport {
 

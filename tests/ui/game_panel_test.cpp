@@ -10,7 +10,7 @@
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
 #include "hammers/hook.h"
-#include "platform/input.h"
+#include "platform/services/input.h"
 #include "support/game_world.h"
 #include "ui/ui_manager.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frame/progress_store.h"
-#include "platform/scene_object.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/world/world.h"
 
 namespace {
 

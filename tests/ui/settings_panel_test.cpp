@@ -9,7 +9,7 @@
 #include "feedback/haptic.h"
 #include "feedback/sound_manager.h"
 #include "frame/progress_store.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "support/game_world.h"
 
 namespace {

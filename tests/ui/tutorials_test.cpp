@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frame/progress_store.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "support/game_world.h"
 #include "ui/panel.h"
 #include "ui/ui_manager.h"

@@ -1,0 +1,281 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/world/world.h"
+
+namespace platform {
+
+namespace {
+
+/// Distance within which two boxes still count as touching: a body pushed out of the floor
+/// rests exactly on it and must not flicker between touching and apart.
+constexpr float kContactSkin = 1e-4f;
+
+/// A ray with its direction's reciprocals, worked out once for the many boxes it is tested on.
+struct PreparedRay {
+  glm::vec3 origin;
+  glm::vec3 direction;
+  glm::vec3 inverse;
+  PreparedRay(const glm::vec3& o, const glm::vec3& d) : origin(o), direction(d), inverse(0.0f) {
+    for (int axis = 0; axis < 3; ++axis)
+      if (std::abs(d[axis]) >= 1e-12f) inverse[axis] = 1.0f / d[axis];
+  }
+};
+
+/// Where the ray's parameter range [0, tLimit] enters an axis-aligned box (0 when it starts
+/// inside); false when the range misses the box.
+bool ClipRayToBox(const PreparedRay& ray, const glm::vec3& boxMin, const glm::vec3& boxMax, float tLimit,
+                  float& tEnter) {
+  float tMin = 0.0f;
+  float tMax = tLimit;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (ray.inverse[axis] == 0.0f) {
+      if (ray.origin[axis] < boxMin[axis] || ray.origin[axis] > boxMax[axis]) return false;
+      continue;
+    }
+    float t1 = (boxMin[axis] - ray.origin[axis]) * ray.inverse[axis];
+    float t2 = (boxMax[axis] - ray.origin[axis]) * ray.inverse[axis];
+    if (t1 > t2) std::swap(t1, t2);
+    tMin = std::max(tMin, t1);
+    tMax = std::min(tMax, t2);
+    if (tMin > tMax) return false;
+  }
+  tEnter = tMin;
+  return true;
+}
+
+/// How deep two boxes (centre and three half-edge vectors each) overlap, and the unit
+/// direction that moves the first out of the second. Works for boxes sheared by a parent's
+/// non-uniform scale too, since it tests the faces and edges the boxes really have.
+struct Overlap {
+  float depth = 0.0f;  // negative: apart by that much along the best axis
+  glm::vec3 pushFirst{0.0f};
+};
+
+bool FindOverlap(const glm::vec3& centerA, const std::array<glm::vec3, 3>& edgesA, const glm::vec3& centerB,
+                 const std::array<glm::vec3, 3>& edgesB, Overlap& out) {
+  std::array<glm::vec3, 15> axes;
+  for (int i = 0; i < 3; ++i) {
+    axes[i] = glm::cross(edgesA[(i + 1) % 3], edgesA[(i + 2) % 3]);
+    axes[3 + i] = glm::cross(edgesB[(i + 1) % 3], edgesB[(i + 2) % 3]);
+    for (int j = 0; j < 3; ++j) axes[6 + 3 * i + j] = glm::cross(edgesA[i], edgesB[j]);
+  }
+  float scale = 0.0f;
+  for (int i = 0; i < 3; ++i) scale = std::max({scale, glm::dot(edgesA[i], edgesA[i]), glm::dot(edgesB[i], edgesB[i])});
+  const float parallelLimit = 1e-10f * scale * scale;
+  const glm::vec3 between = centerB - centerA;
+  bool found = false;
+  for (const glm::vec3& raw : axes) {
+    const float lengthSquared = glm::dot(raw, raw);
+    if (lengthSquared <= parallelLimit || lengthSquared == 0.0f) continue;
+    const glm::vec3 axis = raw / std::sqrt(lengthSquared);
+    float reach = 0.0f;
+    for (int i = 0; i < 3; ++i) reach += std::abs(glm::dot(edgesA[i], axis)) + std::abs(glm::dot(edgesB[i], axis));
+    const float along = glm::dot(between, axis);
+    const float depth = reach - std::abs(along);
+    if (depth < -kContactSkin) return false;
+    if (!found || depth < out.depth) {
+      out.depth = depth;
+      out.pushFirst = along > 0.0f ? -axis : axis;
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+/// A collider's box in world space. While no placement anywhere has changed and the collider's
+/// centre and size are as they were, the box is taken as it stands without looking at the
+/// object; otherwise it is rebuilt when the object's world matrix really differs.
+struct Physics::ColliderEntry {
+  // Read for every collider by every ray cast.
+  BoxCollider* collider = nullptr;
+  std::uint64_t checkedAt = std::numeric_limits<std::uint64_t>::max();  // transform generation
+  glm::vec3 seenCenter{0.0f};
+  glm::vec3 seenSize{0.0f};
+  glm::vec3 worldMin{0.0f};
+  glm::vec3 worldMax{0.0f};
+  bool invertible = false;
+  // Read for the colliders a ray reaches.
+  glm::mat4 seenLocalToWorld{std::numeric_limits<float>::quiet_NaN()};
+  glm::mat4 worldToLocal{1.0f};
+  glm::vec3 localMin{0.0f};
+  glm::vec3 localMax{0.0f};
+  glm::vec3 worldCenter{0.0f};
+  std::array<glm::vec3, 3> halfEdges{};  // world vectors from the centre to three faces
+
+  /// Brings the box up to date with the object and collider as they are at `generation`.
+  void Refresh(std::uint64_t generation) {
+    if (checkedAt != generation || collider->center != seenCenter || collider->size != seenSize) Rebuild(generation);
+  }
+
+  void Rebuild(std::uint64_t generation) {
+    checkedAt = generation;
+    const glm::mat4 localToWorld = collider->Object().LocalToWorld();
+    if (localToWorld == seenLocalToWorld && collider->center == seenCenter && collider->size == seenSize) return;
+    seenLocalToWorld = localToWorld;
+    seenCenter = collider->center;
+    seenSize = collider->size;
+    const glm::vec3 half = glm::abs(collider->size) * 0.5f;
+    localMin = collider->center - half;
+    localMax = collider->center + half;
+    const glm::mat3 linear(localToWorld);
+    invertible = std::abs(glm::determinant(linear)) > 1e-12f;
+    if (invertible) worldToLocal = glm::inverse(localToWorld);
+    worldCenter = glm::vec3(localToWorld * glm::vec4(collider->center, 1.0f));
+    glm::vec3 extent(0.0f);
+    for (int i = 0; i < 3; ++i) {
+      halfEdges[i] = linear[i] * half[i];
+      extent += glm::abs(halfEdges[i]);
+    }
+    worldMin = worldCenter - extent;
+    worldMax = worldCenter + extent;
+  }
+};
+
+template <class Self>
+void PhysicsPart<Self>::Awake() {
+  GetWorld().GetPhysics().Enrol(static_cast<Self&>(*this));
+}
+
+template <class Self>
+void PhysicsPart<Self>::OnDestroy() {
+  GetWorld().GetPhysics().Withdraw(static_cast<const Self&>(*this));
+}
+
+template class PhysicsPart<BoxCollider>;
+template class PhysicsPart<Rigidbody>;
+
+Physics::Physics(World& /*world*/) {}
+Physics::~Physics() = default;
+
+void Physics::Enrol(BoxCollider& collider) {
+  colliders_.emplace_back();
+  colliders_.back().collider = &collider;
+}
+
+void Physics::Enrol(Rigidbody& body) { bodies_.push_back(&body); }
+
+void Physics::Withdraw(const BoxCollider& collider) {
+  std::erase_if(colliders_, [&collider](const ColliderEntry& entry) { return entry.collider == &collider; });
+}
+
+void Physics::Withdraw(const Rigidbody& body) { std::erase(bodies_, &body); }
+
+RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) const {
+  const float length = glm::length(direction);
+  if (!(length > 0.0f) || !std::isfinite(length) || !std::isfinite(origin.x + origin.y + origin.z)) {
+    LogError("physics", "ray cast with a zero or invalid direction or origin; nothing is hit");
+    return {};
+  }
+  if (!(maxDistance >= 0.0f)) return {};
+  // Ray parameters (multiples of `direction`) stay the same in every box's local space,
+  // which is why the comparison below works in them and turns into a distance at the end.
+  float bestT = maxDistance / length;
+  BoxCollider* best = nullptr;
+  const PreparedRay ray(origin, direction);
+  const std::uint64_t generation = SceneObject::TransformGeneration();
+  for (ColliderEntry& entry : colliders_) {
+    // The collider's own flag first: it lies next to centre and size, the object does not.
+    if (!entry.collider->live_) continue;
+    entry.Refresh(generation);
+    if (!entry.invertible) continue;
+    float t = 0.0f;
+    if (!ClipRayToBox(ray, entry.worldMin, entry.worldMax, bestT, t)) continue;
+    if (!entry.collider->Live()) continue;
+    const PreparedRay local(glm::vec3(entry.worldToLocal * glm::vec4(origin, 1.0f)),
+                            glm::vec3(entry.worldToLocal * glm::vec4(direction, 0.0f)));
+    if (!ClipRayToBox(local, entry.localMin, entry.localMax, bestT, t)) continue;
+    if (best != nullptr && t >= bestT) continue;
+    best = entry.collider;
+    bestT = t;
+  }
+  if (best == nullptr) return {};
+  return {best, origin + direction * bestT, bestT * length};
+}
+
+void Physics::Step(float stepSeconds) {
+  Integrate(stepSeconds);
+  ReportNewTouches(FindTouches());
+}
+
+void Physics::Integrate(float stepSeconds) {
+  for (Rigidbody* entry : bodies_) {
+    Rigidbody& body = *entry;
+    if (body.isKinematic || !body.Live()) continue;
+    if (body.useGravity) body.velocity += gravity * stepSeconds;
+    if (body.velocity != glm::vec3(0.0f)) body.Object().SetPosition(body.Object().Position() + body.velocity * stepSeconds);
+  }
+}
+
+std::vector<Physics::TouchingPair> Physics::FindTouches() {
+  std::vector<ColliderEntry*> live;
+  const std::uint64_t generation = SceneObject::TransformGeneration();
+  for (ColliderEntry& entry : colliders_) {
+    if (!entry.collider->Live()) continue;
+    entry.Refresh(generation);
+    live.push_back(&entry);
+  }
+  std::vector<TouchingPair> touches;
+  const auto alreadyFound = [&touches](const SceneObject* a, const SceneObject* b) {
+    return std::any_of(touches.begin(), touches.end(), [&](const TouchingPair& pair) {
+      return (pair.a.Get() == a && pair.b.Get() == b) || (pair.a.Get() == b && pair.b.Get() == a);
+    });
+  };
+  for (Rigidbody* entry : bodies_) {
+    Rigidbody& body = *entry;
+    SceneObject& object = body.Object();
+    if (!body.Live()) continue;
+    for (ColliderEntry* own : live) {
+      if (&own->collider->Object() != &object) continue;
+      for (ColliderEntry* other : live) {
+        SceneObject& otherObject = other->collider->Object();
+        if (&otherObject == &object) continue;
+        if (glm::any(glm::greaterThan(own->worldMin, other->worldMax + kContactSkin)) ||
+            glm::any(glm::greaterThan(other->worldMin, own->worldMax + kContactSkin)))
+          continue;
+        Overlap overlap;
+        if (!FindOverlap(own->worldCenter, own->halfEdges, other->worldCenter, other->halfEdges, overlap)) continue;
+        const glm::vec3 point = (glm::max(own->worldMin, other->worldMin) + glm::min(own->worldMax, other->worldMax)) * 0.5f;
+        if (!alreadyFound(&object, &otherObject)) touches.push_back({object, otherObject, point});
+        if (body.isKinematic || overlap.depth <= 0.0f) continue;
+        object.SetPosition(object.Position() + overlap.pushFirst * overlap.depth);
+        const float intoOther = glm::dot(body.velocity, overlap.pushFirst);
+        if (intoOther < 0.0f) body.velocity -= overlap.pushFirst * intoOther;
+        own->Refresh(SceneObject::TransformGeneration());
+      }
+    }
+  }
+  return touches;
+}
+
+void Physics::ReportNewTouches(const std::vector<TouchingPair>& touches) {
+  std::vector<TouchingPair> begun;
+  for (const TouchingPair& touch : touches) {
+    const bool wasTouching = std::any_of(touching_.begin(), touching_.end(), [&](const TouchingPair& old) {
+      return (old.a == touch.a && old.b == touch.b) || (old.a == touch.b && old.b == touch.a);
+    });
+    if (!wasTouching) begun.push_back(touch);
+  }
+  touching_ = touches;
+  const auto tell = [](const Ref<SceneObject>& who, const Ref<SceneObject>& other, const glm::vec3& point) {
+    if (!who || !other) return;
+    std::vector<Ref<Component>> listeners;
+    for (const auto& component : who->Components()) listeners.emplace_back(component.get());
+    for (const Ref<Component>& listener : listeners)
+      if (listener && other && listener->IsActiveAndEnabled()) listener->OnContact({other.Get(), point});
+  };
+  for (const TouchingPair& pair : begun) {
+    tell(pair.a, pair.b, pair.point);
+    tell(pair.b, pair.a, pair.point);
+  }
+}
+
+}  // namespace platform

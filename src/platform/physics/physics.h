@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/component.h"
+#include "platform/core/engine_object.h"
+
+namespace platform {
+
+class SceneObject;
+class World;
+
+/// What colliders and rigid bodies share: they enrol with the world's physics for as long as
+/// they exist, and count only while enabled on an object active in the hierarchy.
+template <class Self>
+class PhysicsPart : public Component {
+ public:
+  void Awake() override;
+  void OnEnable() override { live_ = true; }
+  void OnDisable() override { live_ = false; }
+  void OnDestroy() override;
+
+ private:
+  friend class Physics;
+  // An object destroyed this frame is out at once, before its OnDisable at the frame's end.
+  bool Live() const { return live_ && !Object().IsBeingDestroyed(); }
+  bool live_ = false;  // enabled on an object active in the hierarchy, as the callbacks tell
+};
+
+/// A box-shaped collider in the object's local space; its tag is the object's tag.
+/// The box follows the object's whole world transform, scale and rotation of every parent
+/// included. Only enabled colliders of objects active in the hierarchy are hit or touched.
+class BoxCollider final : public PhysicsPart<BoxCollider> {
+ public:
+  glm::vec3 center{0.0f};  ///< box centre, local units
+  glm::vec3 size{1.0f};    ///< full box extent, local units (scaled with the object)
+
+};
+
+/// Makes its object take part in contacts: a rigid body's collider touching any other
+/// collider reports OnContact to both objects, once when the touch begins and again only
+/// after they have come apart. A non-kinematic body is also pushed out of what it touches
+/// (no bounce, no friction, no spin), so a falling piece comes to rest on the floor.
+class Rigidbody final : public PhysicsPart<Rigidbody> {
+ public:
+  bool useGravity = true;       ///< falls under gravity unless kinematic
+  bool isKinematic = false;     ///< moved only by code (tweens), never by the simulation
+  glm::vec3 velocity{0.0f};     ///< world units per second
+
+};
+
+struct Contact {
+  SceneObject* other = nullptr;  ///< the object touched
+  glm::vec3 point{0.0f};         ///< world point of the touch: centre of the boxes' common bounds
+};
+
+struct Ray {
+  glm::vec3 origin{0.0f};                 ///< world position
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};  ///< unit length
+};
+
+struct RaycastHit {
+  BoxCollider* collider = nullptr;  ///< null when nothing was hit
+  glm::vec3 point{0.0f};            ///< world point where the ray enters the box
+  float distance = 0.0f;            ///< world units from the origin
+  explicit operator bool() const { return collider != nullptr; }
+};
+
+/// Ray casts and contacts of one world. Colliders and bodies enrol themselves when they wake
+/// and leave when they are destroyed.
+class Physics {
+ public:
+  static constexpr float kNoLimit = 1e30f;
+  /// Colliders and bodies of `world` enrol themselves; the world owns this.
+  explicit Physics(World& world);
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  /// The nearest collider along the ray within maxDistance (direction need not be unit length;
+  /// a ray starting inside a box hits it at distance 0). Of equal distances the collider that
+  /// woke first wins.
+  RaycastHit Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kNoLimit) const;
+  RaycastHit Raycast(const Ray& ray, float maxDistance = kNoLimit) const { return Raycast(ray.origin, ray.direction, maxDistance); }
+
+  /// One fixed step: moves non-kinematic bodies, pushes them out of what they touch and
+  /// reports the contacts that began.
+  void Step(float stepSeconds);
+
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};  ///< world units per second squared
+
+ private:
+  template <class Self>
+  friend class PhysicsPart;
+  struct ColliderEntry;
+  struct TouchingPair {
+    Ref<SceneObject> a;
+    Ref<SceneObject> b;
+    glm::vec3 point{0.0f};
+  };
+
+  void Enrol(BoxCollider& collider);
+  void Enrol(Rigidbody& body);
+  void Withdraw(const BoxCollider& collider);
+  void Withdraw(const Rigidbody& body);
+  void Integrate(float stepSeconds);
+  std::vector<TouchingPair> FindTouches();
+  void ReportNewTouches(const std::vector<TouchingPair>& touches);
+
+  mutable std::vector<ColliderEntry> colliders_;  // in order of waking; each leaves as it is destroyed
+  std::vector<Rigidbody*> bodies_;                // the same
+  std::vector<TouchingPair> touching_;  // pairs in contact at the last step
+};
+
+}  // namespace platform

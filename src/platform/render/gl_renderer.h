@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/ui/letterbox.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/ui_renderer.h"
+
+namespace platform {
+
+class World;
+
+/// Draws whole frames of a world with OpenGL ES 3.0: the world's screen letterboxed into the
+/// frame, the scene through the main camera, then the interface on top. One call is one
+/// frame, so a browser's animation callback can drive it as well as a desktop loop. Needs a
+/// current OpenGL ES 3.0 context for its whole life.
+class GlRenderer {
+ public:
+  /// `fontsDir` is the folder of the interface's fonts (assets/fonts).
+  explicit GlRenderer(const std::filesystem::path& fontsDir);
+
+  /// Draws one frame into the bound framebuffer, `frameSize` pixels large.
+  void Render(World& world, glm::ivec2 frameSize);
+  /// Where the last frame put the world's screen.
+  const Letterbox& LastLetterbox() const { return letterbox_; }
+  /// Counts of the last frame (the scene's and the interface's draw calls together).
+  RenderStats Stats() const;
+
+ private:
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  Letterbox letterbox_;
+};
+
+}  // namespace platform

@@ -1,0 +1,933 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <tuple>
+#include <optional>
+
+#include <GLES3/gl3.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/core/log.h"
+#include "platform/render/meshes.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/world/world.h"
+
+namespace platform {
+namespace {
+
+constexpr int kShadowMapSize = 1024;
+
+/// Motion trails: how long a point of the path stays, how far apart the streak's dots lie and
+/// how wide it starts (world units).
+constexpr double kTrailSeconds = 0.25;
+constexpr float kTrailSpacing = 0.12f;
+constexpr float kTrailWidth = 0.5f;
+constexpr const char* kTrailMesh = "hammer-trail";
+
+/// Lighting, in the camera's frame, so the board looks the same however the camera is turned:
+/// the sun comes from the upper left, from the viewer's side, and throws shadows down-right.
+const glm::vec3 kToSunInView = glm::normalize(glm::vec3(-0.32f, 0.42f, -0.85f));
+const glm::vec3 kSkyInView = glm::normalize(glm::vec3(0.0f, 0.6f, -0.8f));
+const glm::vec3 kSunColour(0.5f, 0.48f, 0.44f);
+const glm::vec3 kSkyColour(0.56f, 0.59f, 0.66f);
+const glm::vec3 kGroundColour(0.34f, 0.32f, 0.37f);
+
+/// Instance flags, carried in the emission's w.
+constexpr float kFlagUnlit = 1.0f;
+constexpr float kFlagNoShadows = 2.0f;
+
+// Lighting is worked out per corner: the meshes are flat-shaded, so a face's corners share
+// its normal and per-corner light equals per-pixel light, at a fraction of the cost on a
+// software renderer. Only the shadow is looked up per pixel.
+const char* const kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aAlpha;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform vec3 uToSun;
+uniform vec3 uSky;
+uniform vec3 uToViewer;
+uniform vec3 uSunColour;
+uniform vec3 uSkyColour;
+uniform vec3 uGroundColour;
+out vec4 vBase;       // everything but the sun's share, alpha included
+out vec3 vSun;        // the sun's share where no shadow falls
+out vec3 vShadow;     // shadow-map coordinates; z < 0 when no shadow can fall here
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  int flags = int(iEmission.w + 0.5);
+  float alpha = iColor.a * aAlpha;
+  if ((flags & 1) != 0) {
+    vBase = vec4(iColor.rgb + iEmission.rgb, alpha);
+    vSun = vec3(0.0);
+    vShadow = vec3(0.0, 0.0, -1.0);
+    return;
+  }
+  mat3 linear = mat3(model);
+  // The inverse transpose of rotation * scale is rotation / scale: divide by the squared scale.
+  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2])), vec3(1e-8));
+  vec3 n = normalize(linear * (aNormal / scale2));
+  float sun = max(dot(n, uToSun), 0.0);
+  vec3 ambient = mix(uGroundColour, uSkyColour, dot(n, uSky) * 0.5 + 0.5);
+  float facing = clamp(1.0 - dot(n, uToViewer), 0.0, 1.0);
+  float rim = facing * facing * facing * 0.1;
+  vBase = vec4(iColor.rgb * ambient + rim + iEmission.rgb, alpha);
+  vSun = iColor.rgb * uSunColour * sun;
+  vShadow = ((flags & 2) == 0 && sun > 0.0) ? (uShadowMatrix * world).xyz : vec3(0.0, 0.0, -1.0);
+}
+)";
+
+const char* const kLitFragment = R"(#version 300 es
+precision mediump float;
+precision mediump sampler2DShadow;
+in vec4 vBase;
+in vec3 vSun;
+in highp vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+void main() {
+  float lit = vShadow.z < 0.0 ? 1.0 : mix(0.35, 1.0, texture(uShadowMap, vShadow));
+  fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
+}
+)";
+
+// The floor: everything that casts a shadow stands over it, so a shadow falls on it wherever a
+// caster covers it as the sun sees it. The light's coverage map, filtered, gives the same soft
+// edge as the depth comparison at a fraction of its cost, over most of the screen.
+const char* const kFloorFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vBase;
+in vec3 vSun;
+in highp vec3 vShadow;
+uniform sampler2D uCoverage;
+out vec4 fragColor;
+void main() {
+  float lit = mix(1.0, 0.35, texture(uCoverage, vShadow.xy).r);
+  fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+  gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(#version 300 es
+precision mediump float;
+layout(location = 0) out vec4 coverage;
+void main() { coverage = vec4(1.0); }
+)";
+
+const char* const kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentre;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec4 view = uView * vec4(iCentre.xyz, 1.0);
+  view.xy += aCorner * iCentre.w;
+  vCorner = aCorner * 2.0;
+  vColor = iColor;
+  gl_Position = uProjection * view;
+}
+)";
+
+const char* const kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float d = length(vCorner);
+  float alpha = vColor.a * (1.0 - smoothstep(0.75, 1.0, d));
+  fragColor = vec4(mix(vec3(1.0), vColor.rgb, smoothstep(0.0, 0.6, d)), alpha);
+}
+)";
+
+// One triangle over the whole viewport, each pixel fetched from the kept picture.
+const char* const kKeptVertex = R"(#version 300 es
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* const kKeptFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uPicture;
+uniform ivec2 uOrigin;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy) - uOrigin, 0); }
+)";
+
+const char* const kVignetteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPoint;
+out float vStrength;
+void main() {
+  vStrength = aPoint.z;
+  gl_Position = vec4(aPoint.xy, 0.0, 1.0);
+}
+)";
+
+const char* const kVignetteFragment = R"(#version 300 es
+precision mediump float;
+in float vStrength;
+uniform float uIntensity;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.05, 0.03, 0.12, clamp(vStrength * uIntensity, 0.0, 1.0)); }
+)";
+
+/// The strike clip of a hammer: the head lifts and comes down on the nail, turning about the
+/// handle's end. Angle in degrees over the clip's share played (0..1).
+float StrikeAngle(float share) {
+  share = std::clamp(share, 0.0f, 1.0f);
+  if (share < 0.35f) return -40.0f * std::sin(share / 0.35f * 1.5707963f);
+  if (share < 0.55f) return -40.0f + 48.0f * (share - 0.35f) / 0.2f;
+  return 8.0f * (1.0f - (share - 0.55f) / 0.45f);
+}
+
+glm::mat4 AnimationPose(const Animation& animation) {
+  if (!animation.IsPlaying() || animation.clip != "strike" || !(animation.length > 0.0f)) return glm::mat4(1.0f);
+  const glm::vec3 pivot(-1.4f, 0.0f, 0.0f);
+  const float angle = glm::radians(StrikeAngle(animation.Time() / animation.length));
+  return glm::translate(glm::mat4(1.0f), pivot) * glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) *
+         glm::translate(glm::mat4(1.0f), -pivot);
+}
+
+glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+/// The corners of a mesh's bounding box placed in the world.
+std::array<glm::vec3, 8> WorldCorners(const MeshData& data, const glm::mat4& model) {
+  std::array<glm::vec3, 8> corners;
+  for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+    const glm::vec3 local((corner & 1) ? data.boundsMax.x : data.boundsMin.x, (corner & 2) ? data.boundsMax.y : data.boundsMin.y,
+                          (corner & 4) ? data.boundsMax.z : data.boundsMin.z);
+    corners[corner] = glm::vec3(model * glm::vec4(local, 1.0f));
+  }
+  return corners;
+}
+
+/// Whether points all lie beyond one face of the clip volume, so nothing between them is seen.
+bool OutsideClipVolume(const glm::mat4& viewProjection, const std::array<glm::vec3, 8>& points) {
+  std::array<int, 6> beyond{};  // per face: -x, +x, -y, +y, -z, +z
+  for (const glm::vec3& point : points) {
+    const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+      beyond[static_cast<std::size_t>(2 * axis)] += clip[axis] < -clip.w;
+      beyond[static_cast<std::size_t>(2 * axis + 1)] += clip[axis] > clip.w;
+    }
+  }
+  return std::any_of(beyond.begin(), beyond.end(), [&](int count) { return count == static_cast<int>(points.size()); });
+}
+
+const Color* FindColour(const std::map<std::string, Color>& colours, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (auto it = colours.find(name); it != colours.end()) return &it->second;
+  return nullptr;
+}
+
+}  // namespace
+
+struct SceneRenderer::GpuMesh {
+  const MeshData* data = nullptr;
+  unsigned vertexArray = 0;
+  unsigned vertexBuffer = 0;
+  unsigned indexBuffer = 0;
+  bool vertexAlpha = false;  // some corner fades: always drawn blended
+};
+
+struct SceneRenderer::Instance {
+  glm::mat4 model;
+  glm::vec4 color;
+  glm::vec4 emission;  // rgb added after lighting; w holds the flags
+  friend bool operator==(const Instance&, const Instance&) = default;
+};
+
+struct SceneRenderer::DrawItem {
+  GpuMesh* mesh;
+  int slot;
+  Instance instance;
+  float depth;  // along the camera's forward axis
+  bool floor = false;  // shaded by the light's coverage map, see kFloorFragment
+  friend bool operator==(const DrawItem&, const DrawItem&) = default;
+};
+
+/// Where a frame is drawn: the bound framebuffer, its viewport and whether the scissor test is on.
+struct SceneRenderer::Target {
+  GLint framebuffer = 0;
+  std::array<GLint, 4> viewport{};
+  bool scissor = false;
+  void Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    else glDisable(GL_SCISSOR_TEST);
+  }
+};
+
+/// Everything a frame of the scene shows, so that two frames can be told to look the same.
+struct SceneRenderer::Picture {
+  GLint framebuffer;
+  std::array<GLint, 4> viewport;
+  glm::mat4 view;
+  glm::mat4 projection;
+  Color background;
+  float vignette;
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  std::vector<std::pair<GpuMesh*, glm::mat4>> casters;
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+/// The last picture that stayed still, copied aside: a frame that shows it again only copies it
+/// back, which costs a software renderer a fraction of drawing it. It is copied back by
+/// drawing it, not by a blit: a blit into a window converts every pixel on the calling
+/// thread, a draw is shared out among the renderer's threads.
+class SceneRenderer::KeptImage {
+ public:
+  KeptImage() : program_("still picture", kKeptVertex, kKeptFragment) { glGenVertexArrays(1, &vertexArray_); }
+  KeptImage(const KeptImage&) = delete;
+  KeptImage& operator=(const KeptImage&) = delete;
+  ~KeptImage() {
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteTextures(1, &texture_);
+  }
+  bool Shows(const Picture& picture) const { return picture_ != nullptr && *picture_ == picture; }
+  /// Copies what the target's viewport shows now, as the picture.
+  void Keep(const Target& target, const Picture& picture) {
+    const glm::ivec2 size(target.viewport[2], target.viewport[3]);
+    if (size != size_) Resize(size);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(target.framebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    const auto& v = target.viewport;
+    glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    target.Bind();
+    picture_ = std::make_unique<Picture>(picture);
+  }
+  /// Draws the kept picture over the target's viewport.
+  void DrawInto(const Target& target) const {
+    target.Bind();
+    program_.Use();
+    glUniform2i(program_.Uniform("uOrigin"), target.viewport[0], target.viewport[1]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glUniform1i(program_.Uniform("uPicture"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(vertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
+
+ private:
+  void Resize(glm::ivec2 size) {
+    if (framebuffer_ == 0) {
+      glGenFramebuffers(1, &framebuffer_);
+      glGenTextures(1, &texture_);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      LogError("gl", "the framebuffer for a still picture is incomplete; still frames will show nothing");
+    size_ = size;
+  }
+
+  GlProgram program_;
+  unsigned vertexArray_ = 0;
+  unsigned framebuffer_ = 0;
+  unsigned texture_ = 0;
+  glm::ivec2 size_{0};
+  std::unique_ptr<Picture> picture_;
+};
+
+struct SceneRenderer::Frame {
+  Camera* camera = nullptr;
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::mat4 viewProjection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+  glm::vec3 cameraRight{1.0f, 0.0f, 0.0f};
+  glm::vec3 cameraUp{0.0f, 1.0f, 0.0f};
+  glm::vec3 cameraForward{0.0f, 0.0f, 1.0f};
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  std::vector<std::pair<GpuMesh*, glm::mat4>> casters;
+  glm::vec3 boundsMin{1e30f};
+  glm::vec3 boundsMax{-1e30f};
+  glm::mat4 lightViewProjection{1.0f};
+  glm::vec3 toSun{0.0f, 1.0f, 0.0f};
+  Color background{0.1f, 0.1f, 0.12f, 1.0f};
+  float vignette = 0.0f;
+};
+
+SceneRenderer::SceneRenderer()
+    : kept_(std::make_unique<KeptImage>()),
+      lit_("lit", kLitVertex, kLitFragment),
+      floor_("floor", kLitVertex, kFloorFragment),
+      depth_("shadow depth", kDepthVertex, kDepthFragment),
+      particle_("particles", kParticleVertex, kParticleFragment),
+      vignette_("vignette", kVignetteVertex, kVignetteFragment) {
+  glGenBuffers(1, &instanceBuffer_);
+
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  GLint previousFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glGenTextures(1, &coverageTexture_);
+  glBindTexture(GL_TEXTURE_2D, coverageTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kShadowMapSize, kShadowMapSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, coverageTexture_, 0);
+  const GLenum colour = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &colour);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    LogError("gl", "the shadow map framebuffer is incomplete; shadows will be missing");
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+
+  // Particles: one quad, instanced.
+  const std::array<float, 8> corners = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenVertexArrays(1, &quadVertexArray_);
+  glBindVertexArray(quadVertexArray_);
+  glGenBuffers(1, &quadBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &particleBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Particle), reinterpret_cast<void*>(offsetof(Particle, position)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Particle), reinterpret_cast<void*>(offsetof(Particle, color)));
+  glVertexAttribDivisor(2, 1);
+
+  // Vignette: a grid over the frame without the cells it leaves untouched, so the middle of
+  // the screen costs nothing.
+  std::vector<glm::vec3> vignette;
+  constexpr int kCells = 12;
+  auto strength = [](glm::vec2 p) {
+    const float d = glm::length(p);
+    const float t = std::clamp((d - 0.55f) / (1.35f - 0.55f), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+  };
+  for (int y = 0; y < kCells; ++y)
+    for (int x = 0; x < kCells; ++x) {
+      const float x0 = -1.0f + 2.0f * static_cast<float>(x) / kCells, x1 = -1.0f + 2.0f * static_cast<float>(x + 1) / kCells;
+      const float y0 = -1.0f + 2.0f * static_cast<float>(y) / kCells, y1 = -1.0f + 2.0f * static_cast<float>(y + 1) / kCells;
+      const std::array<glm::vec2, 4> p = {glm::vec2{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+      if (strength(p[0]) + strength(p[1]) + strength(p[2]) + strength(p[3]) <= 0.0f) continue;
+      for (int i : {0, 1, 2, 0, 2, 3}) vignette.emplace_back(p[static_cast<std::size_t>(i)], strength(p[static_cast<std::size_t>(i)]));
+    }
+  vignetteVertexCount_ = static_cast<int>(vignette.size());
+  glGenVertexArrays(1, &vignetteVertexArray_);
+  glBindVertexArray(vignetteVertexArray_);
+  glGenBuffers(1, &vignetteBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vignetteBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vignette.size() * sizeof(glm::vec3)), vignette.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [name, mesh] : meshes_) {
+    glDeleteVertexArrays(1, &mesh->vertexArray);
+    glDeleteBuffers(1, &mesh->vertexBuffer);
+    glDeleteBuffers(1, &mesh->indexBuffer);
+  }
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteTextures(1, &shadowTexture_);
+  glDeleteTextures(1, &coverageTexture_);
+  glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteVertexArrays(1, &quadVertexArray_);
+  glDeleteBuffers(1, &quadBuffer_);
+  glDeleteBuffers(1, &particleBuffer_);
+  glDeleteVertexArrays(1, &vignetteVertexArray_);
+  glDeleteBuffers(1, &vignetteBuffer_);
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::MeshFor(const std::string& name) {
+  if (auto it = meshes_.find(name); it != meshes_.end()) return *it->second;
+  const MeshData* data = FindBuiltInMesh(name);
+  if (data == nullptr) {
+    if (unknownMeshes_.insert(name).second)
+      LogWarning("render", "no mesh is named '" + name + "'; a cube stands in for it");
+    return name == "cube" ? *meshes_.begin()->second : MeshFor("cube");
+  }
+  auto mesh = std::make_unique<GpuMesh>();
+  mesh->data = data;
+  mesh->vertexAlpha = std::any_of(data->vertices.begin(), data->vertices.end(),
+                                  [](const MeshVertex& v) { return v.alpha < 1.0f; });
+  glGenVertexArrays(1, &mesh->vertexArray);
+  glBindVertexArray(mesh->vertexArray);
+  glGenBuffers(1, &mesh->vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh->vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(MeshVertex)),
+               data->vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, alpha)));
+  glGenBuffers(1, &mesh->indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+               data->indices.data(), GL_STATIC_DRAW);
+  for (GLuint location = 3; location <= 8; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
+  glBindVertexArray(0);
+  GpuMesh& result = *mesh;
+  meshes_.emplace(name, std::move(mesh));
+  return result;
+}
+
+void SceneRenderer::Collect(World& world, Frame& frame) {
+  frame.camera = Camera::Main(world);
+  if (frame.camera == nullptr) return;
+  const SceneObject& cameraObject = frame.camera->Object();
+  frame.view = frame.camera->ViewMatrix();
+  frame.projection = frame.camera->ProjectionMatrix();
+  frame.viewProjection = frame.projection * frame.view;
+  frame.cameraPosition = cameraObject.Position();
+  const glm::quat rotation = cameraObject.Rotation();
+  frame.cameraRight = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+  frame.cameraUp = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+  frame.cameraForward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+  frame.toSun = rotation * kToSunInView;
+  frame.background = frame.camera->background;
+  if (auto* volume = cameraObject.GetComponent<PostProcessVolume>();
+      volume != nullptr && volume->IsActiveAndEnabled() && volume->profile.vignette && volume->profile.vignette->active)
+    frame.vignette = volume->profile.vignette->intensity;
+  for (SceneObject* root : world.Roots())
+    if (root->ActiveSelf()) CollectObject(*root, glm::mat4(1.0f), frame);
+}
+
+void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame) {
+  // Canvases are drawn by the interface renderer, over the scene.
+  if (object.GetComponent<Canvas>() != nullptr) return;
+  glm::mat4 matrix = parentMatrix * object.LocalMatrix();
+  if (const auto* animation = object.GetComponent<Animation>(); animation != nullptr && animation->Enabled())
+    matrix = matrix * AnimationPose(*animation);
+  for (const auto& component : object.Components()) {
+    if (!component->Enabled()) continue;
+    if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+      if (renderer->mesh == kTrailMesh) {
+        TrackTrail(*renderer, matrix);
+        continue;
+      }
+      GpuMesh& mesh = MeshFor(renderer->mesh);
+      const MeshData& data = *mesh.data;
+      const std::array<glm::vec3, 8> corners = WorldCorners(data, matrix);
+      for (const glm::vec3& corner : corners) {
+        frame.boundsMin = glm::min(frame.boundsMin, corner);
+        frame.boundsMax = glm::max(frame.boundsMax, corner);
+      }
+      // Off screen it still throws its shadow, but its own triangles would only be clipped away.
+      const bool seen = !OutsideClipVolume(frame.viewProjection, corners);
+      const Color* baseOverride = FindColour(renderer->overrides, {"_BaseColor", "_Color"});
+      const Color* emissionOverride = FindColour(renderer->overrides, {"_EmissionColor"});
+      bool anyUnlit = false;
+      for (std::size_t slot = 0; slot < data.slots.size(); ++slot) {
+        if (data.slots[slot].indexCount == 0) continue;
+        static const Material kWhite;
+        const Material& material = renderer->materials.empty()
+                                       ? kWhite
+                                       : renderer->materials[std::min(slot, renderer->materials.size() - 1)];
+        const Color colour = baseOverride != nullptr ? *baseOverride : material.color;
+        if (colour.a <= 0.002f) continue;
+        const Color* emission = emissionOverride != nullptr ? emissionOverride : FindColour(material.colors, {"_EmissionColor"});
+        const bool unlit = material.shader == "unlit";
+        anyUnlit = anyUnlit || unlit;
+        float flags = (unlit ? kFlagUnlit : 0.0f) + (renderer->receiveShadows ? 0.0f : kFlagNoShadows);
+        DrawItem item{&mesh, static_cast<int>(slot),
+                      Instance{matrix, ToVec4(colour), glm::vec4(emission != nullptr ? glm::vec3(emission->r, emission->g, emission->b) : glm::vec3(0.0f), flags)},
+                      glm::dot(glm::vec3(matrix[3]) - frame.cameraPosition, frame.cameraForward)};
+        if (seen) (colour.a < 0.999f || mesh.vertexAlpha ? frame.transparent : frame.opaque).push_back(item);
+      }
+      if (renderer->castShadows && !anyUnlit) frame.casters.emplace_back(&mesh, matrix);
+    } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+      AppendBurst(*effect, glm::vec3(matrix[3]), frame.cameraRight, frame.cameraUp, particles_);
+    }
+  }
+  for (int i = 0; i < object.ChildCount(); ++i) {
+    SceneObject* child = object.GetChild(i);
+    if (child != nullptr && child->ActiveSelf()) CollectObject(*child, matrix, frame);
+  }
+}
+
+void SceneRenderer::TrackTrail(const MeshRenderer& renderer, const glm::mat4& matrix) {
+  TrailHistory& trail = trails_[&renderer];
+  trail.seenInFrame = frameCount_;
+  const glm::vec3 position(matrix[3]);
+  auto& points = trail.points;
+  if (points.empty() || glm::distance(points.back().second, position) > 1e-4f) points.emplace_back(now_, position);
+  points.erase(points.begin(), std::find_if(points.begin(), points.end(),
+                                            [&](const auto& point) { return now_ - point.first <= kTrailSeconds; }));
+  if (points.size() < 2) return;
+  const Color colour = renderer.materials.empty() ? Color{} : renderer.materials.front().color;
+  // Dots along the path, newest first, thinning and fading towards the oldest.
+  float travelled = 0.0f;
+  float total = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) total += glm::distance(points[i - 1].second, points[i].second);
+  for (std::size_t i = points.size() - 1; i > 0; --i) {
+    const glm::vec3 from = points[i].second, to = points[i - 1].second;
+    const float length = glm::distance(from, to);
+    const float start = std::fmod(kTrailSpacing - std::fmod(travelled, kTrailSpacing), kTrailSpacing);
+    for (float along = start; along < length; along += kTrailSpacing) {
+      const float share = 1.0f - (travelled + along) / std::max(total, 1e-4f);
+      Particle dot;
+      dot.position = from + (to - from) * (along / std::max(length, 1e-4f));
+      dot.size = kTrailWidth * (0.3f + 0.7f * share);
+      dot.color = colour;
+      dot.color.a *= share;
+      particles_.push_back(dot);
+    }
+    travelled += length;
+  }
+}
+
+void SceneRenderer::DropStaleTrails() {
+  for (auto it = trails_.begin(); it != trails_.end();)
+    it = it->second.seenInFrame == frameCount_ ? std::next(it) : trails_.erase(it);
+}
+
+void SceneRenderer::FitShadow(Frame& frame) const {
+  // The light's box holds everything drawn, cut down to what the camera can see.
+  glm::vec3 low = frame.boundsMin, high = frame.boundsMax;
+  const glm::mat4 inverseViewProjection = glm::inverse(frame.viewProjection);
+  glm::vec3 viewLow(1e30f), viewHigh(-1e30f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec4 device((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f, 1.0f);
+    glm::vec4 world = inverseViewProjection * device;
+    world /= world.w;
+    viewLow = glm::min(viewLow, glm::vec3(world));
+    viewHigh = glm::max(viewHigh, glm::vec3(world));
+  }
+  low = glm::max(low, viewLow);
+  high = glm::min(high, viewHigh);
+  if (low.x > high.x || low.y > high.y || low.z > high.z) {
+    low = frame.boundsMin;
+    high = frame.boundsMax;
+  }
+  const glm::vec3 centre = (low + high) * 0.5f;
+  const float radius = glm::length(high - low) * 0.5f + 1.0f;
+  const glm::vec3 up = std::abs(glm::dot(frame.cameraUp, frame.toSun)) > 0.99f ? frame.cameraRight : frame.cameraUp;
+  const glm::mat4 lightView = glm::lookAtLH(centre + frame.toSun * radius, centre, up);
+  glm::vec3 lightLow(1e30f), lightHigh(-1e30f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 world((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+    const glm::vec3 light(lightView * glm::vec4(world, 1.0f));
+    lightLow = glm::min(lightLow, light);
+    lightHigh = glm::max(lightHigh, light);
+  }
+  // Casters outside the seen box may still throw shadows into it: reach back to the light.
+  const glm::mat4 lightProjection =
+      glm::orthoLH_NO(lightLow.x, lightHigh.x, lightLow.y, lightHigh.y, 0.0f, lightHigh.z + 0.5f);
+  frame.lightViewProjection = lightProjection * lightView;
+}
+
+void SceneRenderer::UploadInstances(const std::vector<Instance>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t bytes = instances.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void SceneRenderer::BindInstanceAttributes(std::size_t firstInstance, bool depthOnly) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t base = firstInstance * sizeof(Instance);
+  for (GLuint column = 0; column < 4; ++column)
+    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+  if (depthOnly) return;
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+}
+
+void SceneRenderer::DrawShadowPass(const Frame& frame) {
+  std::vector<std::pair<const GpuMesh*, glm::mat4>> sorted(frame.casters.begin(), frame.casters.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Most frames of a puzzle are still: the map from the last frame serves as it is.
+  if (sorted == shadowCasters_ && frame.lightViewProjection == shadowLight_) return;
+  shadowCasters_ = std::move(sorted);
+  shadowLight_ = frame.lightViewProjection;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const auto& casters = shadowCasters_;
+  if (!casters.empty()) {
+    std::vector<Instance> instances;
+    instances.reserve(casters.size());
+    for (const auto& [mesh, model] : casters) instances.push_back(Instance{model, glm::vec4(0.0f), glm::vec4(0.0f)});
+    UploadInstances(instances);
+    depth_.Use();
+    glUniformMatrix4fv(depth_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.lightViewProjection));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (std::size_t first = 0; first < casters.size();) {
+      std::size_t last = first;
+      while (last < casters.size() && casters[last].first == casters[first].first) ++last;
+      const GpuMesh& mesh = *casters[first].first;
+      glBindVertexArray(mesh.vertexArray);
+      BindInstanceAttributes(first, true);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.data->indices.size()), GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(last - first));
+      ++stats_.drawCalls;
+      first = last;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
+void SceneRenderer::UseLitProgram(const GlProgram& program, const Frame& frame) const {
+  program.Use();
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+  // From light clip space (-1..1) to shadow-map texture space (0..1).
+  const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  glUniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(bias * frame.lightViewProjection));
+  glUniform3fv(program.Uniform("uToSun"), 1, glm::value_ptr(frame.toSun));
+  const glm::vec3 sky = glm::mat3(glm::inverse(frame.view)) * kSkyInView;
+  glUniform3fv(program.Uniform("uSky"), 1, glm::value_ptr(sky));
+  const glm::vec3 toViewer = -frame.cameraForward;
+  glUniform3fv(program.Uniform("uToViewer"), 1, glm::value_ptr(toViewer));
+  glUniform3fv(program.Uniform("uSunColour"), 1, glm::value_ptr(kSunColour));
+  glUniform3fv(program.Uniform("uSkyColour"), 1, glm::value_ptr(kSkyColour));
+  glUniform3fv(program.Uniform("uGroundColour"), 1, glm::value_ptr(kGroundColour));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, &program == &floor_ ? coverageTexture_ : shadowTexture_);
+  glUniform1i(program.Uniform(&program == &floor_ ? "uCoverage" : "uShadowMap"), 0);
+}
+
+void SceneRenderer::MarkFloors(Frame& frame) const {
+  // A flat receiver that casts nothing, faces the sun and has every caster on its sunny side.
+  for (DrawItem& item : frame.opaque) {
+    const MeshData& data = *item.mesh->data;
+    const bool receives = (static_cast<int>(item.instance.emission.w + 0.5f) & 3) == 0;
+    if (!receives || data.boundsMin.y != data.boundsMax.y) continue;
+    const glm::mat4& model = item.instance.model;
+    const glm::vec3 normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(model))) * glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 point(model * glm::vec4(0.0f, data.boundsMin.y, 0.0f, 1.0f));
+    if (glm::dot(normal, frame.toSun) <= 0.0f) continue;
+    const bool beneathAll = std::all_of(frame.casters.begin(), frame.casters.end(), [&](const auto& caster) {
+      const std::array<glm::vec3, 8> corners = WorldCorners(*caster.first->data, caster.second);
+      return std::all_of(corners.begin(), corners.end(),
+                         [&](const glm::vec3& corner) { return glm::dot(corner - point, normal) >= -1e-3f; });
+    });
+    item.floor = beneathAll;
+  }
+}
+
+void SceneRenderer::DrawItems(const Frame& frame, const std::vector<DrawItem>& items, bool transparent) {
+  if (items.empty()) return;
+  std::vector<Instance> instances;
+  instances.reserve(items.size());
+  for (const DrawItem& item : items) instances.push_back(item.instance);
+  UploadInstances(instances);
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  }
+  const GlProgram* inUse = nullptr;
+  for (std::size_t first = 0; first < items.size();) {
+    std::size_t last = first;
+    while (last < items.size() && items[last].mesh == items[first].mesh && items[last].slot == items[first].slot &&
+           items[last].floor == items[first].floor)
+      ++last;
+    const GlProgram& program = items[first].floor ? floor_ : lit_;
+    if (&program != inUse) UseLitProgram(program, frame);
+    inUse = &program;
+    const GpuMesh& mesh = *items[first].mesh;
+    const SubMesh& sub = mesh.data->slots[static_cast<std::size_t>(items[first].slot)];
+    glBindVertexArray(mesh.vertexArray);
+    BindInstanceAttributes(first, false);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(last - first));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(last - first);
+    first = last;
+  }
+  if (transparent) {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+}
+
+void SceneRenderer::DrawParticles(const Frame& frame) {
+  if (particles_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles_.size() * sizeof(Particle)), particles_.data(),
+               GL_STREAM_DRAW);
+  particle_.Use();
+  glUniformMatrix4fv(particle_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(frame.view));
+  glUniformMatrix4fv(particle_.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(frame.projection));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(quadVertexArray_);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles_.size()));
+  ++stats_.drawCalls;
+  stats_.particles = static_cast<int>(particles_.size());
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawVignette(const Frame& frame) {
+  if (frame.vignette <= 0.0f || vignetteVertexCount_ == 0) return;
+  vignette_.Use();
+  glUniform1f(vignette_.Uniform("uIntensity"), frame.vignette);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glBindVertexArray(vignetteVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, vignetteVertexCount_);
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::Render(World& world) {
+  stats_ = {};
+  particles_.clear();
+  ++frameCount_;
+  now_ = world.Clock().Time();
+  Frame frame;
+  Collect(world, frame);
+  DropStaleTrails();
+  Target target;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.framebuffer);
+  glGetIntegerv(GL_VIEWPORT, target.viewport.data());
+  target.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  // Particles and trails change every frame they are there; anything else shows in the items.
+  // A minimised window has nothing to keep.
+  std::optional<Picture> picture;
+  if (frame.camera != nullptr && particles_.empty() && target.viewport[2] > 0 && target.viewport[3] > 0)
+    picture = Picture{target.framebuffer, target.viewport, frame.view,   frame.projection, frame.background,
+                      frame.vignette,     frame.opaque,    frame.transparent, frame.casters};
+  if (picture && kept_->Shows(*picture)) {
+    kept_->DrawInto(target);
+    stats_.reusedImage = true;
+    return;
+  }
+  DrawFrame(frame, target);
+  // A picture drawn twice in a row is likely to stay a while: keep it.
+  if (picture && lastPicture_ != nullptr && *lastPicture_ == *picture) kept_->Keep(target, *picture);
+  lastPicture_ = picture ? std::make_unique<Picture>(std::move(*picture)) : nullptr;
+}
+
+void SceneRenderer::DrawFrame(Frame& frame, const Target& target) {
+  glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (frame.camera == nullptr) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Outward faces turn clockwise on screen: the world is left-handed and the projection keeps it so.
+  glFrontFace(GL_CW);
+
+  if (!frame.opaque.empty() || !frame.transparent.empty()) {
+    MarkFloors(frame);
+    FitShadow(frame);
+    DrawShadowPass(frame);
+    target.Bind();
+  }
+  // Opaque ones grouped by mesh and slot, one instanced call each, the nearest groups first
+  // so that the floor behind them costs little; transparent ones back to front.
+  using Group = std::tuple<const GpuMesh*, int, bool>;
+  const auto groupOf = [](const DrawItem& item) { return Group{item.mesh, item.slot, item.floor}; };
+  std::map<Group, std::pair<float, int>> groupDepth;  // depth sum, count
+  for (const DrawItem& item : frame.opaque) {
+    auto& [sum, count] = groupDepth[groupOf(item)];
+    sum += item.depth;
+    ++count;
+  }
+  auto meanDepth = [&](const DrawItem& item) {
+    const auto& [sum, count] = groupDepth[groupOf(item)];
+    return sum / static_cast<float>(count);
+  };
+  std::stable_sort(frame.opaque.begin(), frame.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+    if (groupOf(a) == groupOf(b)) return a.depth < b.depth;
+    const float da = meanDepth(a), db = meanDepth(b);
+    if (da != db) return da < db;
+    return groupOf(a) < groupOf(b);
+  });
+  std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  DrawItems(frame, frame.opaque, false);
+  // A software renderer starts shading only when the commands are flushed: let it shade the
+  // bulk of the frame while the rest is being sent.
+  glFlush();
+  DrawParticles(frame);
+  DrawItems(frame, frame.transparent, true);
+  DrawVignette(frame);
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/color.h"
+#include "platform/ui/font.h"
+#include "platform/render/gl_shader.h"
+
+namespace platform {
+
+class World;
+class SceneObject;
+class Canvas;
+class Image;
+class Text;
+struct SpriteLayer;
+
+/// Draws every canvas of a world over the scene, in one batch: images (plain rectangles or
+/// built-in sprites, see sprite_catalogue.h) and text (signed-distance glyphs), with the
+/// alpha of canvas groups and the position, rotation and scale of every element. A button
+/// that a press would not click (not interactable, or under a canvas group that is not) is
+/// drawn greyed and dimmed, with everything that belongs to it (icons, labels, badges). The drawn
+/// interface is kept in a layer of its own and only drawn again when something in it
+/// changed: most frames of the game show the same panels, and shading them is what costs a
+/// software renderer most. Needs a current OpenGL ES 3.0 context for its whole life.
+class UiRenderer {
+ public:
+  /// `fontsDir` holds the text font "Comfortaa-Bold.ttf" and the icon font "FontAwesome.ttf".
+  explicit UiRenderer(const std::filesystem::path& fontsDir);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  /// Draws into the current viewport, which shows the world's whole screen.
+  void Render(World& world);
+  /// Draw calls of the last frame.
+  int DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex;
+  struct Affine;
+  struct Paint;
+
+  void DrawCanvas(World& world, const Canvas& canvas);
+  void DrawElement(SceneObject& object, const Affine& parent, Paint paint);
+  void DrawImage(const Image& image, const Affine& transform, glm::vec2 low, glm::vec2 high, const Paint& paint);
+  /// A text laid out in the box: broken into lines at spaces to fit its width, shrunk when it
+  /// still does not fit, centred vertically.
+  void DrawString(std::string_view utf8, float fontSize, int align, bool bold, float outline, Color color,
+                  const Affine& transform, glm::vec2 low, glm::vec2 high);
+  void DrawLayer(const SpriteLayer& layer, const Affine& transform, glm::vec2 low, glm::vec2 high, Color tint,
+                 const Paint& paint);
+  void AddShape(const Affine& transform, glm::vec2 low, glm::vec2 high, float radius, float softness, Color color);
+  void AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high, const GlyphAtlas::Glyph& glyph, Color color,
+                float bold, float outline);
+  /// Draws the frame's vertices into the layer when they differ from the last frame's.
+  void UpdateLayer(glm::ivec2 size);
+  /// Finds the parts of the layer that hold something.
+  void CoverLayer();
+  /// Blends the layer over the current viewport.
+  void DrawLayer();
+
+  GlProgram program_;
+  GlProgram composite_;
+  unsigned layerTexture_ = 0;
+  unsigned layerFramebuffer_ = 0;
+  glm::ivec2 layerSize_{0};
+  std::vector<Vertex> layerVertices_;  // what the layer shows
+  unsigned quadVertexArray_ = 0;
+  unsigned quadBuffer_ = 0;
+  int layerCornerCount_ = 0;  // corners of the cells of the layer that hold something
+  GlyphAtlas atlas_;
+  unsigned atlasTexture_ = 0;
+  unsigned vertexArray_ = 0;
+  unsigned vertexBuffer_ = 0;
+  std::vector<Vertex> vertices_;
+  std::set<std::string, std::less<>> unknownSprites_;  // names already reported
+  glm::vec2 screenSize_{1.0f};
+  int drawCalls_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#include "platform/store/key_value_store.h"
+
+namespace platform {
+
+bool MemoryStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+int MemoryStore::GetInt(const std::string& key, int defaultValue) const {
+  auto found = values_.find(key);
+  return found == values_.end() ? defaultValue : found->second;
+}
+
+void MemoryStore::SetInt(const std::string& key, int value) { values_[key] = value; }
+
+bool MemoryStore::Save() { return true; }
+
+std::map<std::string, int> MemoryStore::Values() const { return values_; }
+
+}  // namespace platform

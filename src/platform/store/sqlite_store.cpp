@@ -1,0 +1,350 @@
+#include "platform/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/services/data_dirs.h"
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kModule = "store";
+
+struct DbCloser {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+/// Why a file could not be opened as the store.
+struct OpenFailure {
+  /// True when the file itself is damaged or not ours (it is then moved aside);
+  /// false when the file may well be fine but cannot be used now (busy, no rights,
+  /// disk error), in which case it is left alone.
+  bool fileUnusable = false;
+  std::string reason;
+};
+using MaybeFailure = std::optional<OpenFailure>;
+
+struct OpenedFile {
+  Db db;
+  Statement upsert;
+  std::map<std::string, int> values;
+};
+
+MaybeFailure FailureFromSqlite(sqlite3* db, int resultCode, const std::string& step) {
+  const int primary = resultCode & 0xff;
+  const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  return OpenFailure{damaged, step + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode))};
+}
+
+MaybeFailure UnusableFile(std::string reason) { return OpenFailure{true, std::move(reason)}; }
+
+MaybeFailure Prepare(sqlite3* db, const char* sql, Statement& statement, const std::string& step) {
+  sqlite3_stmt* raw = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  statement.reset(raw);
+  if (rc != SQLITE_OK) return FailureFromSqlite(db, rc, step);
+  return std::nullopt;
+}
+
+MaybeFailure Execute(sqlite3* db, const char* sql, const std::string& step) {
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return FailureFromSqlite(db, rc, step);
+  return std::nullopt;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+/// Runs a query row by row; onRow returns a failure to stop early.
+template <typename OnRow>
+MaybeFailure ForEachRow(sqlite3* db, const char* sql, const std::string& step, OnRow onRow) {
+  Statement statement;
+  if (MaybeFailure failure = Prepare(db, sql, statement, step)) return failure;
+  int rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    if (MaybeFailure failure = onRow(statement.get())) return failure;
+  }
+  if (rc != SQLITE_DONE) return FailureFromSqlite(db, rc, step);
+  return std::nullopt;
+}
+
+/// Accepts an empty database (a new file, hasTable false) or one whose table has our layout.
+MaybeFailure CheckLayout(sqlite3* db, bool& hasTable) {
+  hasTable = false;
+  int objectCount = 0;
+  if (MaybeFailure failure = ForEachRow(db, "SELECT count(*) FROM sqlite_schema", "reading its layout",
+                                        [&](sqlite3_stmt* row) {
+                                          objectCount = sqlite3_column_int(row, 0);
+                                          return MaybeFailure{};
+                                        })) {
+    return failure;
+  }
+  if (objectCount == 0) return std::nullopt;
+
+  std::map<std::string, std::string> columns;  // name -> "TYPE pk notnull"
+  if (MaybeFailure failure = ForEachRow(
+          db, "SELECT name, upper(type), pk, \"notnull\" FROM pragma_table_info('key_values')",
+          "reading its layout", [&](sqlite3_stmt* row) {
+            columns[ColumnText(row, 0)] = ColumnText(row, 1) + " " + std::to_string(sqlite3_column_int(row, 2)) +
+                                          " " + std::to_string(sqlite3_column_int(row, 3));
+            return MaybeFailure{};
+          })) {
+    return failure;
+  }
+  if (columns.empty()) return UnusableFile("it holds no progress table");
+  const bool keyOk = columns.contains("key") && columns["key"].starts_with("TEXT 1");
+  const bool valueOk = columns.contains("value") && columns["value"] == "INTEGER 0 1";
+  if (columns.size() != 2 || !keyOk || !valueOk) return UnusableFile("its progress table has an unexpected layout");
+  hasTable = true;
+  return std::nullopt;
+}
+
+MaybeFailure CheckIntegrity(sqlite3* db) {
+  std::string verdict;
+  if (MaybeFailure failure =
+          ForEachRow(db, "PRAGMA integrity_check", "checking its integrity", [&](sqlite3_stmt* row) {
+            if (verdict.empty()) verdict = ColumnText(row, 0);
+            return MaybeFailure{};
+          })) {
+    return failure;
+  }
+  if (verdict != "ok") return UnusableFile("its integrity check failed: " + verdict);
+  return std::nullopt;
+}
+
+MaybeFailure ReadValues(sqlite3* db, std::map<std::string, int>& values) {
+  return ForEachRow(
+      db, "SELECT key, value, typeof(key), typeof(value) FROM key_values", "reading its values",
+      [&](sqlite3_stmt* row) -> MaybeFailure {
+        std::string key = ColumnText(row, 0);
+        const sqlite3_int64 value = sqlite3_column_int64(row, 1);
+        if (ColumnText(row, 2) != "text") return UnusableFile("it holds a key that is not text");
+        if (ColumnText(row, 3) != "integer" || value < std::numeric_limits<int>::min() ||
+            value > std::numeric_limits<int>::max()) {
+          return UnusableFile("the value under \"" + key + "\" is not a 32-bit integer");
+        }
+        values[std::move(key)] = static_cast<int>(value);
+        return std::nullopt;
+      });
+}
+
+MaybeFailure Configure(sqlite3* db) {
+  std::string journalMode;
+  if (MaybeFailure failure = ForEachRow(db, "PRAGMA journal_mode=WAL", "switching to write-ahead logging",
+                                        [&](sqlite3_stmt* row) {
+                                          journalMode = ColumnText(row, 0);
+                                          return MaybeFailure{};
+                                        })) {
+    return failure;
+  }
+  if (journalMode != "wal") return OpenFailure{false, "it cannot use write-ahead logging (mode " + journalMode + ")"};
+  if (MaybeFailure failure = Execute(db, "PRAGMA synchronous=FULL", "setting synchronous writes")) return failure;
+  return Execute(db,
+                 "CREATE TABLE IF NOT EXISTS key_values ("
+                 "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                 "creating the progress table");
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+  return std::filesystem::path(file.string() + suffix);
+}
+
+/// SQLite drops the -wal file of an empty database file; when the -wal file holds
+/// something, it is all that is left of the progress and must not be dropped.
+bool EmptyFileWithWal(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto fileSize = std::filesystem::file_size(file, error);
+  if (error || fileSize != 0) return false;
+  const auto walSize = std::filesystem::file_size(WithSuffix(file, "-wal"), error);
+  return !error && walSize > 0;
+}
+
+MaybeFailure OpenFile(const std::filesystem::path& file, OpenedFile& opened) {
+  if (EmptyFileWithWal(file)) return UnusableFile("it is empty but its -wal file is not");
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  opened.db.reset(raw);
+  if (rc != SQLITE_OK) return FailureFromSqlite(raw, rc, "opening it");
+  sqlite3_extended_result_codes(raw, 1);
+  // Another copy of the game may hold the file for a moment; wait instead of failing.
+  sqlite3_busy_timeout(raw, 2000);
+  // Until the file has proved to be ours, closing it must not fold its -wal file into
+  // it (and delete the -wal): a damaged file is kept exactly as it was found.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  bool hasTable = false;
+  if (MaybeFailure failure = CheckLayout(raw, hasTable)) return failure;
+  if (MaybeFailure failure = CheckIntegrity(raw)) return failure;
+  if (hasTable) {
+    if (MaybeFailure failure = ReadValues(raw, opened.values)) return failure;
+  }
+  if (MaybeFailure failure = Configure(raw)) return failure;
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return Prepare(raw,
+                 "INSERT INTO key_values (key, value) VALUES (?1, ?2) "
+                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                 opened.upsert, "preparing the save");
+}
+
+std::string UtcTimestamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm"};
+
+bool NameIsTaken(const std::filesystem::path& candidate) {
+  std::error_code ignored;
+  if (std::filesystem::exists(candidate, ignored)) return true;
+  for (const char* suffix : kCompanionSuffixes) {
+    if (std::filesystem::exists(WithSuffix(candidate, suffix), ignored)) return true;
+  }
+  return false;
+}
+
+/// Renames file (and its -wal and -shm files) to an unused "<file>.corrupt-<time>"
+/// name. Returns the new name, or empty with error set.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& error) {
+  const std::string base = file.string() + ".corrupt-" + UtcTimestamp();
+  std::filesystem::path aside = base;
+  for (int attempt = 2; NameIsTaken(aside); ++attempt) aside = base + "-" + std::to_string(attempt);
+
+  std::error_code rename;
+  std::filesystem::rename(file, aside, rename);
+  if (rename) {
+    error = rename.message();
+    return {};
+  }
+  for (const char* suffix : kCompanionSuffixes) {
+    const std::filesystem::path companion = WithSuffix(file, suffix);
+    std::error_code ignored;
+    if (!std::filesystem::exists(companion, ignored)) continue;
+    std::filesystem::rename(companion, WithSuffix(aside, suffix), rename);
+    if (rename) {
+      error = "moved the file to " + aside.string() + " but not its " + suffix + " file: " + rename.message();
+      return {};
+    }
+  }
+  return aside;
+}
+
+std::unique_ptr<KeyValueStore> MemoryStoreWith(const std::map<std::string, int>& values) {
+  auto store = std::make_unique<MemoryStore>();
+  for (const auto& [key, value] : values) store->SetInt(key, value);
+  return store;
+}
+
+constexpr const char* kNotSaved = "this run's progress is kept in memory only and will not be saved";
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert,
+                         std::map<std::string, int> values)
+    : file_(std::move(file)), db_(db), upsert_(upsert), values_(std::move(values)) {}
+
+SqliteStore::~SqliteStore() {
+  sqlite3_finalize(upsert_);
+  sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::filesystem::path& file) {
+  std::error_code folderError;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), folderError);
+  if (folderError) {
+    LogError(kModule, "could not create the folder of the progress file " + file.string() + " (" +
+                          folderError.message() + "); " + kNotSaved);
+    return std::make_unique<MemoryStore>();
+  }
+
+  OpenedFile opened;
+  MaybeFailure failure = OpenFile(file, opened);
+  if (failure && !failure->fileUnusable) {
+    LogError(kModule, "could not use the progress file " + file.string() + " (" + failure->reason + "); " + kNotSaved);
+    return MemoryStoreWith(opened.values);
+  }
+  if (failure) {
+    opened = OpenedFile{};  // closes the file before it is moved
+    std::string moveError;
+    const std::filesystem::path aside = MoveAside(file, moveError);
+    if (aside.empty()) {
+      LogError(kModule, "the progress file " + file.string() + " was unreadable (" + failure->reason +
+                            ") and could not be moved aside (" + moveError +
+                            "); the game starts from defaults and " + kNotSaved);
+      return std::make_unique<MemoryStore>();
+    }
+    LogError(kModule, "the progress file " + file.string() + " was unreadable (" + failure->reason +
+                          "); it was moved to " + aside.string() + " and the game starts from defaults");
+    if (MaybeFailure fresh = OpenFile(file, opened)) {
+      LogError(kModule, "could not create a new progress file " + file.string() + " (" + fresh->reason + "); " +
+                            kNotSaved);
+      return std::make_unique<MemoryStore>();
+    }
+  }
+  return std::unique_ptr<KeyValueStore>(
+      new SqliteStore(file, opened.db.release(), opened.upsert.release(), std::move(opened.values)));
+}
+
+std::filesystem::path SqliteStore::DefaultPath() { return UserDataDir() / "progress.db"; }
+
+bool SqliteStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+int SqliteStore::GetInt(const std::string& key, int defaultValue) const {
+  auto found = values_.find(key);
+  return found == values_.end() ? defaultValue : found->second;
+}
+
+void SqliteStore::SetInt(const std::string& key, int value) {
+  values_[key] = value;
+  dirty_.insert(key);
+}
+
+std::map<std::string, int> SqliteStore::Values() const { return values_; }
+
+bool SqliteStore::Save() {
+  if (dirty_.empty()) return true;
+  if (WriteDirtyKeys()) {
+    dirty_.clear();
+    return true;
+  }
+  const std::string reason = sqlite3_errmsg(db_);
+  sqlite3_reset(upsert_);
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  LogError(kModule, "could not save progress to " + file_.string() + " (" + reason +
+                        "); the changes are kept and go with the next save");
+  return false;
+}
+
+bool SqliteStore::WriteDirtyKeys() {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  for (const std::string& key : dirty_) {
+    sqlite3_reset(upsert_);
+    if (sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK ||
+        sqlite3_bind_int(upsert_, 2, values_.at(key)) != SQLITE_OK || sqlite3_step(upsert_) != SQLITE_DONE) {
+      return false;
+    }
+  }
+  sqlite3_reset(upsert_);
+  return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/store/key_value_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+/// The progress store on disk: one SQLite file holding one table of integers.
+/// Every value is read into memory when the file is opened; SetInt changes the
+/// memory copy and marks the key, and Save writes all marked keys in a single
+/// transaction, so a crash during a save leaves the values of the previous save.
+/// Writes that were never saved are lost when the store is destroyed.
+class SqliteStore final : public KeyValueStore {
+ public:
+  /// Opens (or creates) the store file. Never fails: a file that is not a usable
+  /// store is moved aside to "<file>.corrupt-<UTC time>" (with its -wal and -shm
+  /// files) and a fresh store starts in its place; when no file can be used at all
+  /// the result is a MemoryStore. Each of these cases is logged (module "store").
+  static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
+  /// UserDataDir() / "progress.db".
+  static std::filesystem::path DefaultPath();
+
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  bool HasKey(const std::string& key) const override;
+  int GetInt(const std::string& key, int defaultValue = 0) const override;
+  void SetInt(const std::string& key, int value) override;
+  bool Save() override;
+  std::map<std::string, int> Values() const override;
+
+ private:
+  SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert, std::map<std::string, int> values);
+
+  bool WriteDirtyKeys();
+
+  std::filesystem::path file_;
+  sqlite3* db_;
+  sqlite3_stmt* upsert_;
+  std::map<std::string, int> values_;
+  std::set<std::string> dirty_;
+};
+
+}  // namespace platform

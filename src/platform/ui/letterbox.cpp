@@ -1,0 +1,20 @@
+#include "platform/ui/letterbox.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Letterbox Letterbox::Fit(glm::vec2 screenSize, glm::vec2 frameSize) {
+  Letterbox box;
+  box.screenSize = glm::max(screenSize, glm::vec2(1.0f));
+  box.scale = std::max(std::min(frameSize.x / box.screenSize.x, frameSize.y / box.screenSize.y), 1e-6f);
+  box.offset = (frameSize - box.screenSize * box.scale) * 0.5f;
+  return box;
+}
+
+bool Letterbox::Covers(glm::vec2 framePoint) const {
+  const glm::vec2 screen = FrameToScreen(framePoint);
+  return screen.x >= 0.0f && screen.y >= 0.0f && screen.x <= screenSize.x && screen.y <= screenSize.y;
+}
+
+}  // namespace platform

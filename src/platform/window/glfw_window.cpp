@@ -1,0 +1,217 @@
+#include "platform/window/glfw_window.h"
+
+#include <algorithm>
+#include <thread>
+
+#define GLFW_INCLUDE_ES3
+#include <GLFW/glfw3.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/services/input.h"
+#include "platform/core/log.h"
+#include "platform/world/world.h"
+
+namespace platform {
+namespace {
+
+constexpr double kLongestStep = 0.1;
+constexpr int kDefaultFrameRate = 60;
+
+std::string& LastGlfwError() {
+  static std::string message;
+  return message;
+}
+
+void RememberGlfwError(int /*code*/, const char* description) { LastGlfwError() = description != nullptr ? description : "?"; }
+
+std::optional<Key> KeyOf(int glfwKey) {
+  if (glfwKey >= GLFW_KEY_A && glfwKey <= GLFW_KEY_Z) return static_cast<Key>(static_cast<int>(Key::A) + glfwKey - GLFW_KEY_A);
+  switch (glfwKey) {
+    case GLFW_KEY_ESCAPE: return Key::Escape;
+    case GLFW_KEY_SPACE: return Key::Space;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: return Key::Enter;
+    case GLFW_KEY_F11: return Key::F11;
+    default: return std::nullopt;
+  }
+}
+
+bool& GlfwStarted() {
+  static bool started = false;
+  return started;
+}
+
+/// GLFW is started with the first window and stays connected to the display until
+/// CloseWindowSystem or the end of the process (which needs no goodbye to the display).
+bool StartGlfw(std::string& error) {
+  if (GlfwStarted()) return true;
+  glfwSetErrorCallback(RememberGlfwError);
+  if (!glfwInit()) {
+    error = "no display can be opened (" + LastGlfwError() + ")";
+    return false;
+  }
+  GlfwStarted() = true;
+  return true;
+}
+
+GLFWwindow* CreateWindow(const WindowOptions& options, int contextApi) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, contextApi);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  return glfwCreateWindow(options.size.x, options.size.y, options.title.c_str(), nullptr, nullptr);
+}
+
+}  // namespace
+
+void CloseWindowSystem() {
+  if (!GlfwStarted()) return;
+  glfwTerminate();
+  GlfwStarted() = false;
+}
+
+std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowOptions& options, std::string& error) {
+  if (!StartGlfw(error)) return nullptr;
+  // Mesa's EGL first, the window system's own GL binding when EGL cannot serve this display.
+  GLFWwindow* window = CreateWindow(options, GLFW_EGL_CONTEXT_API);
+  if (window == nullptr) window = CreateWindow(options, GLFW_NATIVE_CONTEXT_API);
+  if (window == nullptr) {
+    error = "no window with an OpenGL ES 3.0 context can be opened (" + LastGlfwError() + ")";
+    return nullptr;
+  }
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+  std::unique_ptr<GlfwWindow> result(new GlfwWindow(window));
+  if (options.fullscreen) result->SetFullscreen(true);
+  return result;
+}
+
+GlfwWindow::GlfwWindow(GLFWwindow* window) : window_(window) {
+  glfwSetWindowUserPointer(window_, this);
+  glfwGetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+  glfwGetWindowPos(window_, &windowedPosition_.x, &windowedPosition_.y);
+  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int /*mods*/) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT || (action != GLFW_PRESS && action != GLFW_RELEASE)) return;
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(w, &x, &y);
+    Of(w).pointerEvents_.push_back({glm::vec2(static_cast<float>(x), static_cast<float>(y)), action == GLFW_PRESS});
+  });
+  glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
+    if (action == GLFW_PRESS) Of(w).keys_.push_back(key);
+  });
+}
+
+GlfwWindow::~GlfwWindow() { glfwDestroyWindow(window_); }
+
+GlfwWindow& GlfwWindow::Of(GLFWwindow* window) { return *static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window)); }
+
+glm::ivec2 GlfwWindow::FramebufferSize() const {
+  glm::ivec2 size;
+  glfwGetFramebufferSize(window_, &size.x, &size.y);
+  return size;
+}
+
+bool GlfwWindow::Fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
+
+void GlfwWindow::SetFullscreen(bool fullscreen) {
+  if (fullscreen == Fullscreen()) return;
+  if (fullscreen) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr) {
+      LogWarning("window", "there is no monitor to go fullscreen on");
+      return;
+    }
+    glfwGetWindowPos(window_, &windowedPosition_.x, &windowedPosition_.y);
+    glfwGetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    glfwSetWindowMonitor(window_, nullptr, windowedPosition_.x, windowedPosition_.y, windowedSize_.x, windowedSize_.y, 0);
+  }
+}
+
+void GlfwWindow::DeliverPointer(World& world, const PointerEvent& event) {
+  glm::ivec2 windowSize;
+  glfwGetWindowSize(window_, &windowSize.x, &windowSize.y);
+  const Letterbox box = Letterbox::Fit(world.ScreenSize(), glm::vec2(windowSize));
+  const glm::vec2 screen = glm::clamp(box.FrameToScreen(event.windowPoint), glm::vec2(0.0f), world.ScreenSize());
+  Input& input = world.GetInput();
+  input.SetPointerPosition(screen);
+  input.SetPointerDown(event.down);
+  if (!event.down) {
+    if (pointerOnInterface_) world.Ui().PointerUp(screen);
+    pointerOnInterface_ = false;
+    return;
+  }
+  // A press on the bars beside the screen touches nothing.
+  if (!box.Covers(event.windowPoint)) return;
+  pointerOnInterface_ = world.Ui().PointerDown(screen);
+  // The tap phase counts the taps it delivers; every other press is counted here.
+  if (pointerOnInterface_) {
+    input.CountPress();
+    return;
+  }
+  // Not the interface: the board takes the tap, in the next frame's tap phase.
+  const Camera* camera = Camera::Main(world);
+  const RaycastHit hit = camera != nullptr ? world.GetPhysics().Raycast(camera->ScreenPointToRay(screen)) : RaycastHit{};
+  if (hit) {
+    world.QueueTap(hit.collider->Object());
+  } else {
+    input.CountPress();
+  }
+}
+
+void GlfwWindow::DeliverInput(World& world) {
+  glfwPollEvents();
+  double x = 0.0, y = 0.0;
+  glfwGetCursorPos(window_, &x, &y);
+  glm::ivec2 windowSize;
+  glfwGetWindowSize(window_, &windowSize.x, &windowSize.y);
+  const Letterbox box = Letterbox::Fit(world.ScreenSize(), glm::vec2(windowSize));
+  world.GetInput().SetPointerPosition(box.FrameToScreen(glm::vec2(static_cast<float>(x), static_cast<float>(y))));
+  for (const PointerEvent& event : pointerEvents_) DeliverPointer(world, event);
+  pointerEvents_.clear();
+  Input& input = world.GetInput();
+  input.SetKeyboardPresent(true);
+  for (int glfwKey : keys_) {
+    if (glfwKey == GLFW_KEY_F11) SetFullscreen(!Fullscreen());
+    if (std::optional<Key> key = KeyOf(glfwKey)) input.QueueKeyDown(*key);
+  }
+  keys_.clear();
+}
+
+bool GlfwWindow::Frame(World& world, GlRenderer& renderer) {
+  DeliverInput(world);
+  const auto now = std::chrono::steady_clock::now();
+  const double elapsed = lastFrame_ ? std::chrono::duration<double>(now - *lastFrame_).count()
+                                    : 1.0 / world.Clock().FramesPerSecond();
+  lastFrame_ = now;
+  world.StepBy(std::min(elapsed, kLongestStep));
+  Present(world, renderer);
+  return !glfwWindowShouldClose(window_);
+}
+
+void GlfwWindow::Present(World& world, GlRenderer& renderer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  renderer.Render(world, FramebufferSize());
+  glfwSwapBuffers(window_);
+}
+
+void GlfwWindow::Run(World& world, GlRenderer& renderer, long long frames) {
+  auto next = std::chrono::steady_clock::now();
+  for (long long done = 0; frames <= 0 || done < frames; ++done) {
+    if (!Frame(world, renderer)) return;
+    const int rate = world.TargetFrameRate() > 0 ? world.TargetFrameRate() : kDefaultFrameRate;
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto now = std::chrono::steady_clock::now();
+    // After a long stall the pace starts over instead of racing to catch up.
+    if (next < now) next = now;
+    std::this_thread::sleep_until(next);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/ui/letterbox.h"
+
+struct GLFWwindow;
+
+namespace platform {
+
+class World;
+class GlRenderer;
+
+/// Lets go of the display after the last window is gone; the next GlfwWindow::Open connects
+/// anew. A process may as well end without it.
+void CloseWindowSystem();
+
+/// How the window opens.
+struct WindowOptions {
+  glm::ivec2 size{540, 960};  ///< window pixels, portrait 9:16
+  std::string title = "Tapwright";
+  bool fullscreen = false;    ///< on the primary monitor
+};
+
+/// A desktop window with an OpenGL ES 3.0 context (GLFW) that plays a world: the mouse taps
+/// (the interface first, else the main camera's ray to the nearest collider), the keyboard
+/// feeds the world's input, F11 toggles fullscreen. Frame() is one frame, so the loop can be
+/// driven from outside (a browser's animation callback) as well as by Run().
+class GlfwWindow {
+ public:
+  /// An open window with its context current, or null with the reason in `error`
+  /// (no display, no GLES 3 driver).
+  static std::unique_ptr<GlfwWindow> Open(const WindowOptions& options, std::string& error);
+  ~GlfwWindow();
+  GlfwWindow(const GlfwWindow&) = delete;
+  GlfwWindow& operator=(const GlfwWindow&) = delete;
+
+  /// One frame: hands the pending mouse and key events to the world, steps it by the time
+  /// measured since the previous frame (at most 0.1 s, so a stall does not skip the game
+  /// ahead), draws it and presents it. False once the window was asked to close.
+  bool Frame(World& world, GlRenderer& renderer);
+  /// Draws the world as it is now and presents it (no input, no step).
+  void Present(World& world, GlRenderer& renderer);
+  /// Frames until the window closes (or `frames` of them, when above 0), paced to the
+  /// world's target frame rate (60 without one).
+  void Run(World& world, GlRenderer& renderer, long long frames = 0);
+
+  /// Framebuffer pixels (differs from window pixels on high-density screens).
+  glm::ivec2 FramebufferSize() const;
+  void SetFullscreen(bool fullscreen);
+  bool Fullscreen() const;
+
+ private:
+  struct PointerEvent {
+    glm::vec2 windowPoint;
+    bool down;
+  };
+  explicit GlfwWindow(GLFWwindow* window);
+  static GlfwWindow& Of(GLFWwindow* window);
+  void DeliverInput(World& world);
+  void DeliverPointer(World& world, const PointerEvent& event);
+
+  GLFWwindow* window_;
+  glm::ivec2 windowedPosition_{0};
+  glm::ivec2 windowedSize_{540, 960};
+  std::vector<PointerEvent> pointerEvents_;
+  std::vector<int> keys_;
+  bool pointerOnInterface_ = false;  // the press in progress went to the interface
+  std::optional<std::chrono::steady_clock::time_point> lastFrame_;
+};
+
+}  // namespace platform

@@ -1,0 +1,276 @@
+#include "platform/store/sqlite_store.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::KeyValueStore;
+using platform::LogLevel;
+using platform::MemoryStore;
+using platform::SqliteStore;
+using testing::HasSubstr;
+using testing::SizeIs;
+using testsupport::LogCapture;
+
+/// Runs SQL on the file through a connection of its own, as another program would.
+void RunSql(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+class SqliteStoreTest : public testing::Test {
+ protected:
+  std::unique_ptr<KeyValueStore> OpenStore() { return SqliteStore::Open(file_); }
+
+  /// The moved-aside copies of the store file (without their -wal / -shm companions).
+  std::vector<std::filesystem::path> MovedAsideFiles() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("progress.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path file_ = dir_.Path() / "progress.db";
+  LogCapture log_;
+};
+
+TEST_F(SqliteStoreTest, WritesAreVisibleAtOnceAndPersistOnlyWithSave) {
+  // Keys come from outside; quotes and SQL in them must be stored as plain text.
+  const std::string oddKey = "it's \"odd\"; DROP TABLE key_values; --";
+  {
+    auto store = OpenStore();
+    EXPECT_FALSE(store->HasKey("level"));
+    EXPECT_EQ(store->GetInt("level", 1), 1);
+    store->SetInt("level", 4);
+    store->SetInt(oddKey, -7);
+    EXPECT_TRUE(store->HasKey("level"));
+    EXPECT_EQ(store->GetInt("level", 1), 4);
+    EXPECT_EQ(store->Values(), (std::map<std::string, int>{{"level", 4}, {oddKey, -7}}));
+  }
+  EXPECT_TRUE(OpenStore()->Values().empty()) << "nothing was saved, so nothing may come back";
+
+  {
+    auto store = OpenStore();
+    store->SetInt("level", 4);
+    store->SetInt(oddKey, -7);
+    ASSERT_TRUE(store->Save());
+    store->SetInt("level", 5);  // after the save: lost with the store
+  }
+  {
+    auto store = OpenStore();
+    EXPECT_EQ(store->Values(), (std::map<std::string, int>{{"level", 4}, {oddKey, -7}}));
+    store->SetInt("level", 9);  // overwrites a saved key
+    ASSERT_TRUE(store->Save());
+  }
+  EXPECT_EQ(OpenStore()->GetInt("level"), 9);
+  EXPECT_TRUE(log_.Entries().empty());
+}
+
+/// Crashes the process when the store's connection has written its second row, that
+/// is in the middle of a save's transaction.
+int CrashOnSecondRow(sqlite3* db, char**, const sqlite3_api_routines*) {
+  static int rowsWritten = 0;
+  sqlite3_update_hook(
+      db,
+      [](void*, int, const char*, const char*, sqlite3_int64) {
+        if (++rowsWritten == 2) _exit(42);
+      },
+      nullptr);
+  return SQLITE_OK;
+}
+
+TEST_F(SqliteStoreTest, CrashDuringSaveLeavesThePreviousSave) {
+  {
+    auto store = OpenStore();
+    for (const char* key : {"level", "money", "wood"}) store->SetInt(key, 1);
+    ASSERT_TRUE(store->Save());
+  }
+
+  EXPECT_EXIT(
+      {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(CrashOnSecondRow));
+        auto store = OpenStore();
+        for (const char* key : {"level", "money", "wood"}) store->SetInt(key, 2);
+        store->Save();
+        _exit(0);  // reached only if the save never wrote two rows
+      },
+      testing::ExitedWithCode(42), "");
+
+  EXPECT_EQ(OpenStore()->Values(), (std::map<std::string, int>{{"level", 1}, {"money", 1}, {"wood", 1}}));
+}
+
+TEST_F(SqliteStoreTest, FailedSaveKeepsThePreviousSaveAndRetriesLater) {
+  auto store = OpenStore();
+  store->SetInt("level", 1);
+  ASSERT_TRUE(store->Save());
+  // Another program makes the second of the two writes below fail.
+  RunSql(file_,
+         "CREATE TRIGGER refuse BEFORE INSERT ON key_values WHEN NEW.key = 'money' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+
+  store->SetInt("level", 2);
+  store->SetInt("money", 50);
+  EXPECT_FALSE(store->Save());
+  EXPECT_EQ(store->GetInt("level"), 2) << "the game keeps playing with its values";
+  EXPECT_EQ(OpenStore()->Values(), (std::map<std::string, int>{{"level", 1}}));
+  const auto errors = log_.Messages(LogLevel::Error, "store");
+  ASSERT_THAT(errors, SizeIs(1));
+  EXPECT_THAT(errors[0], HasSubstr(file_.string()));
+  EXPECT_THAT(errors[0], HasSubstr("refused by test"));
+
+  RunSql(file_, "DROP TRIGGER refuse;");
+  EXPECT_TRUE(store->Save()) << "the failed writes stay pending for the next save";
+  EXPECT_EQ(OpenStore()->Values(), (std::map<std::string, int>{{"level", 2}, {"money", 50}}));
+}
+
+struct DamagedFile {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  bool withCompanions;  ///< also leave -wal and -shm files next to it
+};
+
+void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
+
+std::string GarbageBytes() {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 37 + 11) % 256));
+  return bytes;
+}
+
+class DamagedFileTest : public SqliteStoreTest, public testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideIntactAndAFreshStoreStarts) {
+  GetParam().make(file_);
+  const std::string original = testsupport::ReadFile(file_);
+  if (GetParam().withCompanions) {
+    testsupport::WriteFile(dir_.Path() / "progress.db-wal", "wal bytes");
+    testsupport::WriteFile(dir_.Path() / "progress.db-shm", "shm bytes");
+  }
+
+  auto store = OpenStore();
+
+  ASSERT_THAT(MovedAsideFiles(), SizeIs(1));
+  const std::filesystem::path aside = MovedAsideFiles()[0];
+  EXPECT_EQ(testsupport::ReadFile(aside), original) << "player data is never changed or deleted";
+  if (GetParam().withCompanions) {
+    EXPECT_EQ(testsupport::ReadFile(aside.string() + "-wal"), "wal bytes");
+    // The -shm file is only SQLite's index of the -wal file and may be rewritten.
+    EXPECT_TRUE(std::filesystem::exists(aside.string() + "-shm"));
+  }
+  const auto errors = log_.Messages(LogLevel::Error, "store");
+  ASSERT_THAT(errors, SizeIs(1));
+  EXPECT_THAT(errors[0], HasSubstr("unreadable"));
+  EXPECT_THAT(errors[0], HasSubstr(file_.string()));
+  EXPECT_THAT(errors[0], HasSubstr(aside.string()));
+  EXPECT_THAT(errors[0], HasSubstr("defaults"));
+
+  EXPECT_TRUE(store->Values().empty());
+  store->SetInt("level", 3);
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(OpenStore()->GetInt("level"), 3) << "the fresh store lives at the original path";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedFileTest,
+    testing::Values(
+        DamagedFile{"NotADatabase",
+                    [](const std::filesystem::path& file) { testsupport::WriteFile(file, GarbageBytes()); }, true},
+        DamagedFile{"EmptyButWithWal", [](const std::filesystem::path& file) { testsupport::WriteFile(file, ""); },
+                    true},
+        DamagedFile{"WrongColumns",
+                    [](const std::filesystem::path& file) {
+                      RunSql(file, "CREATE TABLE key_values (k TEXT, v TEXT); INSERT INTO key_values VALUES ('a','b');");
+                    },
+                    false},
+        DamagedFile{"SomeoneElsesDatabase",
+                    [](const std::filesystem::path& file) { RunSql(file, "CREATE TABLE photos (id INTEGER);"); },
+                    false},
+        DamagedFile{"TextValue",
+                    [](const std::filesystem::path& file) {
+                      RunSql(file,
+                             "CREATE TABLE key_values (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                             "INSERT INTO key_values VALUES ('level', 'twelve');");
+                    },
+                    false},
+        DamagedFile{"ValueBeyond32Bits",
+                    [](const std::filesystem::path& file) {
+                      RunSql(file,
+                             "CREATE TABLE key_values (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                             "INSERT INTO key_values VALUES ('money', 1099511627776);");
+                    },
+                    false},
+        DamagedFile{"DamagedPage",
+                    [](const std::filesystem::path& file) {
+                      RunSql(file,
+                             "CREATE TABLE key_values (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                             "INSERT INTO key_values SELECT 'key-' || i, i FROM n;");
+                      std::string bytes = testsupport::ReadFile(file);
+                      ASSERT_GT(bytes.size(), 3u * 4096u);
+                      for (size_t i = 2 * 4096 + 8; i < 2 * 4096 + 600; ++i) bytes[i] = '\x5a';
+                      testsupport::WriteFile(file, bytes);
+                    },
+                    false}),
+    [](const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
+
+struct UnusablePlace {
+  const char* name;
+  std::function<std::filesystem::path(const std::filesystem::path& dir)> make;
+};
+
+void PrintTo(const UnusablePlace& place, std::ostream* out) { *out << place.name; }
+
+class UnusablePlaceTest : public SqliteStoreTest, public testing::WithParamInterface<UnusablePlace> {};
+
+TEST_P(UnusablePlaceTest, GameRunsOnAMemoryStoreAndTouchesNothing) {
+  const std::filesystem::path place = GetParam().make(dir_.Path());
+
+  auto store = SqliteStore::Open(place);
+
+  EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+  store->SetInt("level", 2);
+  EXPECT_TRUE(store->Save());
+  EXPECT_EQ(store->GetInt("level"), 2);
+  EXPECT_TRUE(MovedAsideFiles().empty());
+  const auto errors = log_.Messages(LogLevel::Error, "store");
+  ASSERT_THAT(errors, SizeIs(1));
+  EXPECT_THAT(errors[0], HasSubstr(place.string()));
+  EXPECT_THAT(errors[0], HasSubstr("not be saved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnusablePlaceTest,
+                         testing::Values(UnusablePlace{"FolderInTheWay",
+                                                       [](const std::filesystem::path& dir) {
+                                                         std::filesystem::create_directory(dir / "progress.db");
+                                                         return dir / "progress.db";
+                                                       }},
+                                         UnusablePlace{"ParentIsAFile",
+                                                       [](const std::filesystem::path& dir) {
+                                                         testsupport::WriteFile(dir / "data", "not a folder");
+                                                         return dir / "data" / "progress.db";
+                                                       }}),
+                         [](const testing::TestParamInfo<UnusablePlace>& info) { return info.param.name; });
+
+}  // namespace
