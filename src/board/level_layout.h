@@ -18,6 +18,8 @@ inline constexpr float kReferenceCameraSize = 10.0f;
 /// Camera sizes a level may ask for.
 inline constexpr float kMinCameraSize = 6.0f;
 inline constexpr float kMaxCameraSize = 20.0f;
+/// Distance between the posts of a row (a pincreator), world units.
+inline constexpr float kPostSpacing = 2.0f;
 
 // Fractions of the camera size S.
 /// Hammers lie within x from -kBoardHalfWidth S to +kBoardHalfWidth S ...

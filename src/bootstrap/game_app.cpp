@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/level_file.h"
+#include "board/level_scene.h"
 #include "bootstrap/game_scene.h"
 #include "bootstrap/sdk_demo_scene.h"
 #include "bootstrap/start_scene.h"

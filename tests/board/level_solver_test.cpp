@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "board/level_file.h"
+#include "board/level_reader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "board/level_file.h"
+#include "board/level_reader.h"
 #include "board/level_solver.h"
 #include "frame/level_lifecycle.h"
 #include "hammers/hammer_group.h"

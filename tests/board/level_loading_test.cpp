@@ -1,4 +1,5 @@
-#include "board/level_file.h"
+#include "board/level_reader.h"
+#include "board/level_scene.h"
 
 #include <cmath>
 #include <functional>
