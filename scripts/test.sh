@@ -13,6 +13,7 @@ cmake -S . -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DTAPWRIGHT_SANITIZE=ON \
+    -DTAPWRIGHT_WERROR=ON \
     -DTAPWRIGHT_BENCH=ON
 cmake --build "$build_dir" --parallel "$jobs"
 

@@ -23,11 +23,11 @@ struct GameOptions {
   /// ":memory:" for a store that is never written.
   std::string storePath;
   /// A folder of level-N.json files; empty for the shipped assets/levels.
-  std::filesystem::path levelsDir;
+  std::filesystem::path levelsDir{};
   std::uint64_t seed = 1;     ///< the random source's seed
   bool developerKeys = true;  ///< the H and M developer keys work
   /// Makes the backend the game's sound goes to; empty for the silent, recording one.
-  std::function<std::unique_ptr<platform::AudioBackend>()> audio;
+  std::function<std::unique_ptr<platform::AudioBackend>()> audio{};
   /// The scene the game opens first: the start-up scene, which goes on to the game scene, or
   /// the SDK demo screen.
   std::string firstScene = kStartScene;

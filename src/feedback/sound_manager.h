@@ -20,7 +20,7 @@ struct Sound {
   float pitch = 1.0f;                                ///< designer data: playback speed factor
   bool loop = false;                                 ///< designer data
   bool playAtStart = false;                          ///< designer data: starts as soon as the table is built
-  platform::Ref<platform::AudioSource> source;       ///< created for the entry when the table is built
+  platform::Ref<platform::AudioSource> source{};     ///< created for the entry when the table is built
 };
 
 /// App-wide table of named sounds: builds a sound source per entry, starts the ones marked to

@@ -39,7 +39,7 @@ inline constexpr const char* kTwoBoxLevel = R"({
 
 /// Level files 1..count, all with the same text.
 inline std::map<int, std::string> SameLevels(int count, const char* text = kTwoBoxLevel) {
-  std::map<int, std::string> levels;
+  std::map<int, std::string> levels{};
   for (int n = 1; n <= count; ++n) levels[n] = text;
   return levels;
 }
@@ -47,11 +47,11 @@ inline std::map<int, std::string> SameLevels(int count, const char* text = kTwoB
 /// How a test starts the game.
 struct GameSetup {
   /// level-N.json files by N; an empty map uses the shipped levels.
-  std::map<int, std::string> levels;
+  std::map<int, std::string> levels{};
   /// Store values written before the game reads the store.
-  std::map<std::string, int> store;
+  std::map<std::string, int> store{};
   /// A store file that survives Relaunch; empty keeps the store in memory.
-  std::filesystem::path storeFile;
+  std::filesystem::path storeFile{};
   bool developerKeys = true;  ///< the H and M keys work
   std::uint64_t seed = 1;     ///< the random source's seed
 };

@@ -150,6 +150,11 @@ void PhysicsPart<Self>::OnDestroy() {
   GetWorld().GetPhysics().Withdraw(static_cast<const Self&>(*this));
 }
 
+template <class Self>
+bool PhysicsPart<Self>::Live() const {
+  return live_ && !Object().IsBeingDestroyed();
+}
+
 template class PhysicsPart<BoxCollider>;
 template class PhysicsPart<Rigidbody>;
 

@@ -27,7 +27,7 @@ class PhysicsPart : public Component {
  private:
   friend class Physics;
   // An object destroyed this frame is out at once, before its OnDisable at the frame's end.
-  bool Live() const { return live_ && !Object().IsBeingDestroyed(); }
+  bool Live() const;
   bool live_ = false;  // enabled on an object active in the hierarchy, as the callbacks tell
 };
 

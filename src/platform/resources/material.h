@@ -11,8 +11,8 @@ namespace platform {
 /// material never changes another's.
 struct Material {
   std::string name;                       ///< e.g. "hammer-red"
-  Color color;                            ///< the main colour ("_BaseColor")
-  std::map<std::string, Color> colors;    ///< further colour properties by name, e.g. "_EmissionColor"
+  Color color{};                         ///< the main colour ("_BaseColor")
+  std::map<std::string, Color> colors{};  ///< further colour properties by name, e.g. "_EmissionColor"
   std::string shader = "lit";             ///< how the renderer shades it: "lit", "unlit"
 };
 

@@ -29,4 +29,10 @@ TaskHandle Component::StartTask(Task task) { return GetWorld().Tasks().Start(std
 
 void Component::StopAllTasks() { GetWorld().Tasks().StopOwnedBy(this); }
 
+bool Component::MayRunTasks() const {
+  return !destroyRequested_ && !object_->IsBeingDestroyed() && object_->ActiveInHierarchy();
+}
+
+std::string Component::TaskOwnerName() const { return object_->Name(); }
+
 }  // namespace platform

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "platform/core/engine_object.h"
 #include "platform/tasks/task.h"
+#include "platform/tasks/task_owner.h"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ struct Contact;
 /// Base of every behaviour attached to a scene object. The world calls the hooks below;
 /// a component of a hidden object (not active in the hierarchy) or a disabled component
 /// gets no callbacks. Order within one frame is documented in docs/architecture.md.
-class Component : public EngineObject {
+class Component : public TaskOwner {
  public:
   ~Component() override;
 
@@ -32,6 +33,9 @@ class Component : public EngineObject {
   TaskHandle StartTask(Task task);
   /// Ends every task this component owns.
   void StopAllTasks();
+
+  bool MayRunTasks() const override;
+  std::string TaskOwnerName() const override;
 
   // --- hooks called by the world ---
   /// Creation: once, when the component exists with its designer data set (after the whole
@@ -56,7 +60,6 @@ class Component : public EngineObject {
  private:
   friend class SceneObject;
   friend class World;
-  friend class TaskScheduler;
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

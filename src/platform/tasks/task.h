@@ -7,7 +7,6 @@
 namespace platform {
 
 class TaskScheduler;
-class Component;
 
 /// Awaitable: resume in the first frame whose game time is at least `seconds` after now
 /// (a wait of 0 resumes in the next frame). Resumes in the task phase of the frame.

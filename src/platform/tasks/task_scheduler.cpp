@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "platform/scene/component.h"
 #include "platform/core/log.h"
-#include "platform/scene/scene_object.h"
 
 namespace platform {
 
@@ -14,8 +12,8 @@ using Kind = Task::promise_type::Awaiter::Kind;
 struct TaskScheduler::Entry {
   std::uint64_t id = 0;
   Task::Handle handle;
-  const Component* owner = nullptr;  // identity only; ownerRef says whether it still lives
-  Ref<Component> ownerRef;
+  const TaskOwner* owner = nullptr;  // identity only; ownerRef says whether it still lives
+  Ref<const TaskOwner> ownerRef;
   Kind kind = Kind::NextFrame;
   std::int64_t suspendFrame = 0;
   double wakeTime = 0.0;
@@ -48,12 +46,11 @@ TaskScheduler::~TaskScheduler() {
   StopAll();
 }
 
-TaskHandle TaskScheduler::Start(Task task, Component* owner) {
+TaskHandle TaskScheduler::Start(Task task, TaskOwner* owner) {
   Task::Handle handle = task.Release();
   if (!handle) return {};
-  if (owner != nullptr && (owner->destroyRequested_ || !owner->Object().ActiveInHierarchy() ||
-                           owner->Object().IsBeingDestroyed())) {
-    LogError("tasks", "a task cannot start on \"" + owner->Object().Name() +
+  if (owner != nullptr && !owner->MayRunTasks()) {
+    LogError("tasks", "a task cannot start on \"" + owner->TaskOwnerName() +
                           "\": the object is hidden or being destroyed");
     handle.destroy();
     return {};
@@ -99,10 +96,8 @@ void TaskScheduler::End(Entry& entry) {
 
 bool TaskScheduler::OwnerCanRun(const Entry& entry) const {
   if (entry.owner == nullptr) return true;
-  const Component* owner = entry.ownerRef.Get();
-  if (owner == nullptr || owner->destroyRequested_) return false;
-  const SceneObject& object = owner->Object();
-  return !object.IsBeingDestroyed() && object.ActiveInHierarchy();
+  const TaskOwner* owner = entry.ownerRef.Get();
+  return owner != nullptr && owner->MayRunTasks();
 }
 
 bool TaskScheduler::IsDue(const Entry& entry) const {
@@ -167,13 +162,13 @@ void TaskScheduler::Stop(std::uint64_t id) {
   DropEnded();
 }
 
-void TaskScheduler::StopOwnedBy(const Component* owner) {
-  StopOwnedBy(std::span<const Component* const>(&owner, 1));
+void TaskScheduler::StopOwnedBy(const TaskOwner* owner) {
+  StopOwnedBy(std::span<const TaskOwner* const>(&owner, 1));
 }
 
-void TaskScheduler::StopOwnedBy(std::span<const Component* const> owners) {
+void TaskScheduler::StopOwnedBy(std::span<const TaskOwner* const> owners) {
   if (owners.empty() || entries_.empty()) return;
-  const std::unordered_set<const Component*> set(owners.begin(), owners.end());
+  const std::unordered_set<const TaskOwner*> set(owners.begin(), owners.end());
   {
     PhaseGuard guard(phaseDepth_);
     for (std::size_t i = 0; i < entries_.size(); ++i) {

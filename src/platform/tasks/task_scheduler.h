@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/engine_object.h"
 #include "platform/services/frame_clock.h"
 #include "platform/tasks/task.h"
+#include "platform/tasks/task_owner.h"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ class TaskScheduler {
 
   /// Runs the task at once up to its first wait. owner may be null for engine-owned tasks.
   /// A task offered for an owner that is hidden or being destroyed is refused (logged).
-  TaskHandle Start(Task task, Component* owner);
+  TaskHandle Start(Task task, TaskOwner* owner);
 
   /// Task phase: resumes every task whose wait (seconds or next frame) is due now.
   void ResumeDue();
@@ -36,9 +36,9 @@ class TaskScheduler {
 
   bool IsRunning(std::uint64_t id) const;
   void Stop(std::uint64_t id);
-  void StopOwnedBy(const Component* owner);
+  void StopOwnedBy(const TaskOwner* owner);
   /// Ends the tasks of every owner listed, in one pass over the tasks.
-  void StopOwnedBy(std::span<const Component* const> owners);
+  void StopOwnedBy(std::span<const TaskOwner* const> owners);
   void StopAll();
   std::size_t RunningCount() const;
 

@@ -77,7 +77,7 @@ std::vector<Component*> ComponentsOf(const std::vector<SceneObject*>& objects) {
   return out;
 }
 
-std::vector<const Component*> AsConst(const std::vector<Component*>& components) {
+std::vector<const TaskOwner*> AsConst(const std::vector<Component*>& components) {
   return {components.begin(), components.end()};
 }
 

@@ -33,9 +33,9 @@ struct WorldDef {
   float fixedStep = 0.02f;                      ///< physics step, seconds
   glm::vec2 screenSize{1080.0f, 1920.0f};       ///< pixels
   std::uint64_t seed = 1;                       ///< the one random source's seed
-  std::unique_ptr<KeyValueStore> store;         ///< the persistent store
-  std::unique_ptr<AudioBackend> audio;          ///< where sound goes
-  std::unique_ptr<PublisherSdk> sdk;            ///< the publisher's SDK
+  std::unique_ptr<KeyValueStore> store{};       ///< the persistent store
+  std::unique_ptr<AudioBackend> audio{};        ///< where sound goes
+  std::unique_ptr<PublisherSdk> sdk{};          ///< the publisher's SDK
 };
 
 /// The engine: the scene tree, the frame loop and every service of the platform layer.
