@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
     case tapwright::CommandLine::Mode::Help:
       std::cout << tapwright::Usage();
       return 0;
+    case tapwright::CommandLine::Mode::Version:
+      std::cout << tapwright::VersionText() << '\n';
+      return 0;
+    case tapwright::CommandLine::Mode::Icon:
+      return tapwright::RenderIcon(line.icon, std::cerr);
     case tapwright::CommandLine::Mode::Screenshot:
       return tapwright::TakeScreenshot(line.options, line.screenshot, std::cout, std::cerr);
     case tapwright::CommandLine::Mode::Window:

@@ -12,6 +12,8 @@
 #include "bootstrap/start_scene.h"
 #include "feedback/sound_clips.h"
 #include "hammers/hammer_template.h"
+#include "platform/core/log.h"
+#include "platform/services/data_dirs.h"
 #include "platform/store/key_value_store.h"
 #include "platform/services/publisher_sdk.h"
 #include "platform/ui/sprite_catalogue.h"
@@ -46,6 +48,20 @@ void RegisterSounds(platform::Resources& resources) {
   for (const auto& [path, clip] : clips) resources.RegisterClip(path, clip);
 }
 
+// Where the assets lie relative to the executable: a build tree first (the link is only ever there),
+// then the install layout.
+std::filesystem::path FindAssets() {
+  const std::filesystem::path executableDir = platform::ExecutableDir();
+  const std::filesystem::path candidates[] = {executableDir / "assets", executableDir / ".." / "share" / "tapwright"};
+  for (const std::filesystem::path& candidate : candidates) {
+    std::error_code error;
+    if (std::filesystem::is_directory(candidate / "levels", error)) return candidate.lexically_normal();
+  }
+  platform::LogError("assets", "no assets beside the executable: neither " + candidates[0].string() + " nor " +
+                                   candidates[1].lexically_normal().string() + " holds a levels folder");
+  return candidates[1].lexically_normal();
+}
+
 void RegisterResources(platform::Resources& resources, const GameOptions& options) {
   platform::RegisterBuiltInSprites(resources);
   RegisterHammerResources(resources);
@@ -56,14 +72,8 @@ void RegisterResources(platform::Resources& resources, const GameOptions& option
 }  // namespace
 
 std::filesystem::path AssetsDir() {
-  // An installed game carries its assets beside the executable; a build tree uses the checkout's.
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path beside = executable.parent_path() / "assets";
-    if (std::filesystem::is_directory(beside, error)) return beside;
-  }
-  return std::filesystem::path(TAPWRIGHT_SOURCE_DIR) / "assets";
+  static const std::filesystem::path found = FindAssets();
+  return found;
 }
 
 std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options) {

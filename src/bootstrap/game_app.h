@@ -36,7 +36,9 @@ struct GameOptions {
 /// The store path that keeps progress in memory only (and writes no SDK log either).
 inline constexpr const char* kMemoryStorePath = ":memory:";
 
-/// The folder of the shipped assets (assets/ of the source tree or next to the executable).
+/// The folder of the shipped assets (levels, fonts), found from the executable's own place:
+/// installed, `<prefix>/share/tapwright` beside `<prefix>/bin`; in a build tree, the `assets`
+/// link the build puts beside its executables. Never the working directory.
 std::filesystem::path AssetsDir();
 
 /// Makes a world with the game's scenes and resources registered and options.firstScene

@@ -39,9 +39,12 @@ CommandLineRead Fail(std::string message) { return {std::nullopt, std::move(mess
 
 }  // namespace
 
+std::string VersionText() { return std::string("tapwright ") + TAPWRIGHT_VERSION; }
+
 std::string Usage() {
   return "usage: tapwright [--headless | --screenshot FILE [--after S] [--script FILE] [--size WxH] | --fullscreen] [--frames N]\n"
          "                 [--store PATH] [--levels DIR] [--seed N] [--no-dev-keys] [--sdk-demo]\n"
+         "       tapwright --icon FILE | --help | --version\n"
          "  (no mode)      play in a window (540x960, F11 toggles fullscreen); without a display, runs headless\n"
          "  --headless     run without a window; read one JSON command per line on stdin\n"
          "  --screenshot FILE  play, render one frame offscreen and write it to FILE as a PNG\n"
@@ -54,7 +57,10 @@ std::string Usage() {
          "  --levels DIR   a folder of level-N.json files instead of the shipped levels\n"
          "  --seed N       seed of the game's random source (default 1)\n"
          "  --no-dev-keys  switch off the developer keys H (win) and M (+1000 coins)\n"
-         "  --sdk-demo     open the publisher SDK's demo screen instead of the game\n";
+         "  --sdk-demo     open the publisher SDK's demo screen instead of the game\n"
+         "  --icon FILE    render the game's 256x256 icon to FILE as a PNG\n"
+         "  --help, -h     print this text\n"
+         "  --version      print the game's version\n";
 }
 
 CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
@@ -69,6 +75,13 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
       line.mode = CommandLine::Mode::Headless;
     } else if (arg == "--help" || arg == "-h") {
       line.mode = CommandLine::Mode::Help;
+    } else if (arg == "--version") {
+      line.mode = CommandLine::Mode::Version;
+    } else if (arg == "--icon") {
+      auto file = next();
+      if (!file) return Fail("--icon needs a file name");
+      line.mode = CommandLine::Mode::Icon;
+      line.icon = *file;
     } else if (arg == "--fullscreen") {
       line.fullscreen = true;
     } else if (arg == "--frames") {
@@ -122,7 +135,7 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
   }
   const bool screenshotOptions = line.screenshot.afterSeconds != 0.0 || !line.screenshot.script.empty() ||
                                  line.screenshot.size != ScreenshotRequest{}.size;
-  if (line.mode != CommandLine::Mode::Screenshot && line.mode != CommandLine::Mode::Help && screenshotOptions)
+  if (line.mode != CommandLine::Mode::Screenshot && line.mode != CommandLine::Mode::Help && line.mode != CommandLine::Mode::Version && screenshotOptions)
     return Fail("--after, --script and --size belong to --screenshot");
   return {line, {}};
 }

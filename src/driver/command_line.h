@@ -12,11 +12,13 @@ namespace tapwright {
 /// What the command line asks for.
 struct CommandLine {
   /// Window: the game in a window (the default); Headless: the JSON protocol on stdin and
-  /// stdout; Screenshot: play, render one frame offscreen, write a PNG; Help: the usage text.
-  enum class Mode { Window, Headless, Screenshot, Help };
+  /// stdout; Screenshot: play, render one frame offscreen, write a PNG; Icon: render the game's
+  /// icon to a PNG; Help: the usage text; Version: the game's version.
+  enum class Mode { Window, Headless, Screenshot, Icon, Help, Version };
   Mode mode = Mode::Window;
   GameOptions options;
   ScreenshotRequest screenshot;  ///< what to take in Screenshot mode
+  std::filesystem::path icon;    ///< where Icon mode writes the icon
   bool fullscreen = false;       ///< the window starts fullscreen
   long long windowFrames = 0;    ///< the window closes after this many frames; 0 for when the player closes it
 };
@@ -31,5 +33,8 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments);
 
 /// The usage text printed by --help and after a bad command line.
 std::string Usage();
+
+/// "tapwright X.Y.Z", as --version prints it.
+std::string VersionText();
 
 }  // namespace tapwright

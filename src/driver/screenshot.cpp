@@ -5,12 +5,39 @@
 #include <ostream>
 #include <string>
 
+#include "bootstrap/icon_scene.h"
 #include "driver/headless_driver.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_writer.h"
 
 namespace tapwright {
+namespace {
+
+constexpr glm::ivec2 kIconSize{256, 256};
+
+std::unique_ptr<platform::OffscreenContext> MakeContext(std::ostream& err) {
+  platform::CapGlesVersionAtBaseline();
+  std::string error;
+  std::unique_ptr<platform::OffscreenContext> context = platform::OffscreenContext::Create(error);
+  if (!context) err << "tapwright: no picture can be rendered: " << error << '\n';
+  return context;
+}
+
+int WritePicture(platform::World& world, glm::ivec2 size, const std::filesystem::path& output, std::ostream& err) {
+  platform::GlRenderer renderer(AssetsDir() / "fonts");
+  platform::OffscreenTarget target(size.x, size.y);
+  target.Bind();
+  renderer.Render(world, size);
+  std::string error;
+  if (!platform::WritePng(output, size.x, size.y, target.ReadPixels(), error)) {
+    err << "tapwright: " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request, std::ostream& out, std::ostream& err) {
   std::ifstream script;
@@ -21,13 +48,8 @@ int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request,
       return 1;
     }
   }
-  platform::CapGlesVersionAtBaseline();
-  std::string error;
-  std::unique_ptr<platform::OffscreenContext> context = platform::OffscreenContext::Create(error);
-  if (!context) {
-    err << "tapwright: no picture can be rendered: " << error << '\n';
-    return 1;
-  }
+  const std::unique_ptr<platform::OffscreenContext> context = MakeContext(err);
+  if (!context) return 1;
 
   HeadlessDriver driver(options);
   if (script.is_open()) driver.Run(script, out);
@@ -35,15 +57,16 @@ int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request,
   const long long frames = std::llround(request.afterSeconds * world.Clock().FramesPerSecond());
   for (long long i = 0; i < frames; ++i) world.Step();
 
-  platform::GlRenderer renderer(AssetsDir() / "fonts");
-  platform::OffscreenTarget target(request.size.x, request.size.y);
-  target.Bind();
-  renderer.Render(world, request.size);
-  if (!platform::WritePng(request.output, request.size.x, request.size.y, target.ReadPixels(), error)) {
-    err << "tapwright: " << error << '\n';
-    return 1;
-  }
-  return 0;
+  return WritePicture(world, request.size, request.output, err);
+}
+
+int RenderIcon(const std::filesystem::path& output, std::ostream& err) {
+  const std::unique_ptr<platform::OffscreenContext> context = MakeContext(err);
+  if (!context) return 1;
+  platform::World world(platform::WorldDef{.screenSize = glm::vec2(kIconSize)});
+  BuildIconScene(world);
+  world.Step();
+  return WritePicture(world, kIconSize, output, err);
 }
 
 }  // namespace tapwright

@@ -23,4 +23,8 @@ struct ScreenshotRequest {
 /// when the script cannot be read, no GL context can be made or the file cannot be written.
 int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request, std::ostream& out, std::ostream& err);
 
+/// Renders the game's icon (bootstrap/icon_scene.h) at 256 x 256 and writes it as a PNG.
+/// Returns 0, or 1 with a message on `err`.
+int RenderIcon(const std::filesystem::path& output, std::ostream& err);
+
 }  // namespace tapwright

@@ -16,8 +16,6 @@ namespace {
 
 using namespace hammer_shape;
 
-constexpr float kHeadLength = 0.7f;
-
 platform::Material Plain(std::string name, platform::Color color, std::string shader = "lit") {
   platform::Material material;
   material.name = std::move(name);

@@ -18,6 +18,8 @@ inline constexpr float kLength = 2.8f;
 inline constexpr float kWidth = 0.9f;
 /// Thickness (local y).
 inline constexpr float kThickness = 0.4f;
+/// Length of the head along local x, at the +x end.
+inline constexpr float kHeadLength = 0.7f;
 /// Where the look-ahead rays start along the centre line (local x), just under the hammer.
 inline constexpr std::array<float, 7> kRayPointX = {-1.35f, -0.9f, -0.45f, 0.0f, 0.45f, 0.9f, 1.35f};
 /// Rays start this far below the collider's bottom, so they never meet their own group.

@@ -55,4 +55,14 @@ std::filesystem::path UserDataDir() {
   return dir;
 }
 
+std::filesystem::path ExecutableDir() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    LogWarning(kModule, "the executable's folder is unknown: /proc/self/exe: " + error.message());
+    return {};
+  }
+  return executable.parent_path();
+}
+
 }  // namespace platform

@@ -10,4 +10,8 @@ namespace platform {
 /// callers report their own failure to use it.
 std::filesystem::path UserDataDir();
 
+/// The folder of the running executable, found through the operating system (not the working
+/// directory nor argv[0]); empty where the system doesn't tell.
+std::filesystem::path ExecutableDir();
+
 }  // namespace platform
