@@ -75,7 +75,7 @@ void BuildHammer(platform::World& world, platform::Color colour) {
 }  // namespace
 
 void BuildIconScene(platform::World& world) {
-  const platform::Color colour = MaterialUtils::GetColor(std::string(kPaletteCodes[kIconColour]) + "FF");
+  const platform::Color colour = MaterialUtils::GetColor(kPaletteCodes[kIconColour]);
   BuildCamera(world);
   BuildBox(world, colour);
   BuildHammer(world, colour);

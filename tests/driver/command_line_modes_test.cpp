@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "driver/command_line.h"
@@ -22,6 +23,18 @@ TEST(CommandLineModes, TheWindowIsTheDefaultAndScreenshotsTakeTheirOptions) {
   EXPECT_EQ(shot.value->screenshot.size, glm::ivec2(270, 480));
 }
 
+TEST(CommandLineModes, VersionAndIconAreModesOfTheirOwn) {
+  const CommandLineRead version = ReadCommandLine({"--version"});
+  ASSERT_TRUE(version.value) << version.error;
+  EXPECT_EQ(version.value->mode, CommandLine::Mode::Version);
+  EXPECT_THAT(VersionText(), testing::MatchesRegex("tapwright [0-9]+\\.[0-9]+\\.[0-9]+"));
+
+  const CommandLineRead icon = ReadCommandLine({"--icon", "icon.png"});
+  ASSERT_TRUE(icon.value) << icon.error;
+  EXPECT_EQ(icon.value->mode, CommandLine::Mode::Icon);
+  EXPECT_EQ(icon.value->icon, "icon.png");
+}
+
 TEST(CommandLineModes, NamesTheWrongArgument) {
   struct Case {
     std::vector<std::string> args;
@@ -29,6 +42,7 @@ TEST(CommandLineModes, NamesTheWrongArgument) {
   };
   const Case cases[] = {
       {{"--screenshot"}, "--screenshot needs a file name"},
+      {{"--icon"}, "--icon needs a file name"},
       {{"--screenshot", "a.png", "--after", "-1"}, "--after: \"-1\" is not a number of seconds from 0 to 3600"},
       {{"--screenshot", "a.png", "--after", "soon"}, "--after: \"soon\" is not a number of seconds from 0 to 3600"},
       {{"--screenshot", "a.png", "--size", "100"}, "--size: \"100\" is not WIDTHxHEIGHT with each from 16 to 4096"},

@@ -20,14 +20,18 @@ for file in bin/tapwright share/tapwright/levels/level-1.json share/tapwright/fo
 done
 grep -qx 'Exec=tapwright' "$prefix/share/applications/tapwright.desktop" || fail "the desktop entry does not start tapwright"
 # A PNG's IHDR holds width and height as big-endian words at bytes 16..23.
-size=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/256x256/apps/tapwright.png" | tr -d ' \n')
-[ "$size" = "0000010000000100" ] || fail "the icon is not 256x256 (IHDR size bytes $size)"
+png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
+[ "$(png_size "$prefix/share/icons/hicolor/256x256/apps/tapwright.png")" = "0000010000000100" ] ||
+  fail "the installed icon is not 256x256"
 
 # Another folder, and no way back to the checkout: the build's assets link is out of reach.
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 version=$("$prefix/bin/tapwright" --version)
 [ "$version" = "tapwright $expected_version" ] || fail "--version says \"$version\", not \"tapwright $expected_version\""
+
+"$prefix/bin/tapwright" --icon icon.png || fail "--icon drew no icon"
+[ "$(png_size icon.png)" = "0000010000000100" ] || fail "--icon drew no 256x256 picture"
 
 answers=$(printf '%s\n' '{"cmd":"wait","seconds":1}' '{"cmd":"state"}' |
           "$prefix/bin/tapwright" --headless --store :memory: 2>"$work/stderr")
