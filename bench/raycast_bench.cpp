@@ -1,12 +1,14 @@
 // Ray casts of one frame against a board-sized scene: 500 box colliders, each on a hammer
 // under a group under a pin (so every collider's world transform has three levels), turned
-// and stretched like hammers lying across one another.
+// and stretched like hammers lying across one another. The baseline is the same casts as a
+// scan of every collider's box (what each ray cost before the broad phase); target: the
+// physics' casts take at most 0.06 of it (0.2 ms against 3.3 ms when it was measured).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "platform/render/camera.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/world/world.h"
 
@@ -51,16 +53,69 @@ struct Board {
   }
 };
 
+/// Every collider's box worked out once, as the physics keeps them, and each ray tested
+/// against all of them in turn: world bounds first, then the box in its own space.
+class ScanOfEveryBox {
+ public:
+  explicit ScanOfEveryBox(const Board& board) {
+    for (const platform::SceneObject* hammer : board.hammers) {
+      const glm::mat4 toWorld = hammer->LocalToWorld();
+      glm::vec3 extent(0.0f);
+      for (int i = 0; i < 3; ++i) extent += glm::abs(glm::vec3(toWorld[i])) * 0.5f;
+      const glm::vec3 centre(toWorld[3]);
+      boxes_.push_back({{centre - extent, centre + extent}, glm::inverse(toWorld)});
+    }
+  }
+  bool Hits(const platform::Ray& ray) const {
+    const platform::PreparedRay world(ray.origin, ray.direction);
+    float best = platform::Physics::kNoLimit;
+    bool hit = false;
+    for (const Box& box : boxes_) {
+      float t = 0.0f;
+      if (!platform::ClipRayToBox(world, box.bounds.min, box.bounds.max, best, t)) continue;
+      const platform::PreparedRay local(glm::vec3(box.toLocal * glm::vec4(ray.origin, 1.0f)),
+                                        glm::vec3(box.toLocal * glm::vec4(ray.direction, 0.0f)));
+      if (!platform::ClipRayToBox(local, glm::vec3(-0.5f), glm::vec3(0.5f), best, t)) continue;
+      best = t;
+      hit = true;
+    }
+    return hit;
+  }
+
+ private:
+  struct Box {
+    platform::Bounds bounds;
+    glm::mat4 toLocal;
+  };
+  std::vector<Box> boxes_;
+};
+
+// The baseline.
+void BM_ThousandRaysScanningEveryCollider(benchmark::State& state) {
+  Board board;
+  const ScanOfEveryBox scan(board);
+  for (auto _ : state) {
+    int hits = 0;
+    for (const glm::vec2& tap : board.taps)
+      if (scan.Hits(board.camera->ScreenPointToRay(tap))) ++hits;
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_ThousandRaysScanningEveryCollider)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
 // The scene stands still between the casts: the usual case for taps and look-ahead rays.
 void BM_ThousandRaysOnAStillBoard(benchmark::State& state) {
   Board board;
+  board.CastAll();  // the tree is built by the first cast
   for (auto _ : state) benchmark::DoNotOptimize(board.CastAll());
 }
-BENCHMARK(BM_ThousandRaysOnAStillBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandRaysOnAStillBoard)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Every hammer moved since the last frame, so every collider's box is rebuilt once.
+// Every hammer moved since the last frame, so every collider's box is rebuilt once and the
+// tree refitted.
 void BM_ThousandRaysAfterEveryHammerMoved(benchmark::State& state) {
   Board board;
+  board.CastAll();
   float nudge = 0.0f;
   for (auto _ : state) {
     nudge = nudge > 0.0f ? 0.0f : 0.01f;
@@ -68,6 +123,6 @@ void BM_ThousandRaysAfterEveryHammerMoved(benchmark::State& state) {
     benchmark::DoNotOptimize(board.CastAll());
   }
 }
-BENCHMARK(BM_ThousandRaysAfterEveryHammerMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandRaysAfterEveryHammerMoved)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

@@ -295,8 +295,8 @@ constexpr float kSpotDepth = 1.0f;
 void BuildBreakable(World& world, SceneObject& root, const BreakableData& data, int index) {
   SceneObject& spot = Part(world, root, "breakable-" + std::to_string(index), {data.x, level_layout::kFloorY, data.z});
   auto& floor = spot.AddComponent<platform::BoxCollider>();
-  floor.center = {0.0f, -kSpotDepth / 2.0f, 0.0f};
-  floor.size = {data.size, kSpotDepth, data.size};
+  floor.SetCenter({0.0f, -kSpotDepth / 2.0f, 0.0f});
+  floor.SetSize({data.size, kSpotDepth, data.size});
   SceneObject& piece = Part(world, spot, "piece", {0.0f, data.height + data.size / 2.0f, 0.0f}, glm::vec3(data.size));
   AddLook(piece, "breakable", {{0.7f, 0.55f, 0.4f, 1.0f}});
   piece.AddComponent<platform::BoxCollider>();

@@ -83,8 +83,8 @@ platform::Template HammerTemplate() {
     group.SetTag("Hammer");
     group.AddComponent<hammergroup>();
     auto& collider = group.AddComponent<platform::BoxCollider>();
-    collider.center = {0.0f, 0.0f, 0.0f};
-    collider.size = {kLength, kThickness, kWidth};
+    collider.SetCenter({0.0f, 0.0f, 0.0f});
+    collider.SetSize({kLength, kThickness, kWidth});
     BuildHammer(world, group);
     return group;
   };

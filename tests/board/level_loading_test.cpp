@@ -411,10 +411,10 @@ TEST_F(LevelTemplate, BuildsEachBreakableAboveASpotOfFloorToDropOnto) {
     EXPECT_FALSE(spot.CompareTag("Hammer")) << what;
     const auto* floor = spot.GetComponent<platform::BoxCollider>();
     ASSERT_NE(floor, nullptr) << what;
-    const glm::vec3 top = spot.TransformPoint(floor->center + glm::vec3(0.0f, floor->size.y / 2.0f, 0.0f));
+    const glm::vec3 top = spot.TransformPoint(floor->Center() + glm::vec3(0.0f, floor->Size().y / 2.0f, 0.0f));
     ExpectNear(top, {data.x, tapwright::level_layout::kFloorY, data.z}, what + " floor top");
-    EXPECT_FLOAT_EQ(floor->size.x, data.size) << what;
-    EXPECT_FLOAT_EQ(floor->size.z, data.size) << what;
+    EXPECT_FLOAT_EQ(floor->Size().x, data.size) << what;
+    EXPECT_FLOAT_EQ(floor->Size().z, data.size) << what;
   }
 }
 

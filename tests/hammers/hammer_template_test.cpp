@@ -23,7 +23,7 @@ TEST(HammerTemplate, IsTheGroupTheOtherPartsExpect) {
   ASSERT_NE(group.GetComponent<tapwright::hammergroup>(), nullptr);
   const auto* collider = group.GetComponent<platform::BoxCollider>();
   ASSERT_NE(collider, nullptr);
-  EXPECT_EQ(collider->size, glm::vec3(kLength, kThickness, kWidth));
+  EXPECT_EQ(collider->Size(), glm::vec3(kLength, kThickness, kWidth));
 
   platform::SceneObject& hammer = *group.GetChild(0);
   const auto* hook = hammer.GetComponent<tapwright::Hook>();

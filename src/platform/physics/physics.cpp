@@ -17,39 +17,6 @@ namespace {
 /// rests exactly on it and must not flicker between touching and apart.
 constexpr float kContactSkin = 1e-4f;
 
-/// A ray with its direction's reciprocals, worked out once for the many boxes it is tested on.
-struct PreparedRay {
-  glm::vec3 origin;
-  glm::vec3 direction;
-  glm::vec3 inverse;
-  PreparedRay(const glm::vec3& o, const glm::vec3& d) : origin(o), direction(d), inverse(0.0f) {
-    for (int axis = 0; axis < 3; ++axis)
-      if (std::abs(d[axis]) >= 1e-12f) inverse[axis] = 1.0f / d[axis];
-  }
-};
-
-/// Where the ray's parameter range [0, tLimit] enters an axis-aligned box (0 when it starts
-/// inside); false when the range misses the box.
-bool ClipRayToBox(const PreparedRay& ray, const glm::vec3& boxMin, const glm::vec3& boxMax, float tLimit,
-                  float& tEnter) {
-  float tMin = 0.0f;
-  float tMax = tLimit;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (ray.inverse[axis] == 0.0f) {
-      if (ray.origin[axis] < boxMin[axis] || ray.origin[axis] > boxMax[axis]) return false;
-      continue;
-    }
-    float t1 = (boxMin[axis] - ray.origin[axis]) * ray.inverse[axis];
-    float t2 = (boxMax[axis] - ray.origin[axis]) * ray.inverse[axis];
-    if (t1 > t2) std::swap(t1, t2);
-    tMin = std::max(tMin, t1);
-    tMax = std::min(tMax, t2);
-    if (tMin > tMax) return false;
-  }
-  tEnter = tMin;
-  return true;
-}
-
 /// How deep two boxes (centre and three half-edge vectors each) overlap, and the unit
 /// direction that moves the first out of the second. Works for boxes sheared by a parent's
 /// non-uniform scale too, since it tests the faces and edges the boxes really have.
@@ -91,45 +58,45 @@ bool FindOverlap(const glm::vec3& centerA, const std::array<glm::vec3, 3>& edges
 
 }  // namespace
 
-/// A collider's box in world space. While no placement anywhere has changed and the collider's
-/// centre and size are as they were, the box is taken as it stands without looking at the
-/// object; otherwise it is rebuilt when the object's world matrix really differs.
+/// A collider's box in world space, rebuilt when the object's world matrix or the collider's
+/// centre or size really differ from what it was made from.
 struct Physics::ColliderEntry {
-  // Read for every collider by every ray cast.
+  // What a ray that reaches the box reads, together.
+  glm::mat4 worldToLocal{1.0f};
+  glm::vec3 localMin{0.0f};
+  glm::vec3 localMax{0.0f};
   BoxCollider* collider = nullptr;
-  std::uint64_t checkedAt = std::numeric_limits<std::uint64_t>::max();  // transform generation
+  bool invertible = false;
+  // The rest.
   glm::vec3 seenCenter{0.0f};
   glm::vec3 seenSize{0.0f};
   glm::vec3 worldMin{0.0f};
   glm::vec3 worldMax{0.0f};
-  bool invertible = false;
-  // Read for the colliders a ray reaches.
   glm::mat4 seenLocalToWorld{std::numeric_limits<float>::quiet_NaN()};
-  glm::mat4 worldToLocal{1.0f};
-  glm::vec3 localMin{0.0f};
-  glm::vec3 localMax{0.0f};
   glm::vec3 worldCenter{0.0f};
   std::array<glm::vec3, 3> halfEdges{};  // world vectors from the centre to three faces
 
-  /// Brings the box up to date with the object and collider as they are at `generation`.
-  void Refresh(std::uint64_t generation) {
-    if (checkedAt != generation || collider->center != seenCenter || collider->size != seenSize) Rebuild(generation);
+  /// What the tree holds of this box: nothing for a box that no ray can meet.
+  Bounds TreeBounds() const {
+    if (!invertible || !std::isfinite(worldMin.x + worldMin.y + worldMin.z + worldMax.x + worldMax.y + worldMax.z))
+      return Bounds::Empty();
+    return {worldMin, worldMax};
   }
 
-  void Rebuild(std::uint64_t generation) {
-    checkedAt = generation;
+  /// Brings the box up to date with the object and collider as they are now; true when it changed.
+  bool Refresh() {
     const glm::mat4 localToWorld = collider->Object().LocalToWorld();
-    if (localToWorld == seenLocalToWorld && collider->center == seenCenter && collider->size == seenSize) return;
+    if (localToWorld == seenLocalToWorld && collider->Center() == seenCenter && collider->Size() == seenSize) return false;
     seenLocalToWorld = localToWorld;
-    seenCenter = collider->center;
-    seenSize = collider->size;
-    const glm::vec3 half = glm::abs(collider->size) * 0.5f;
-    localMin = collider->center - half;
-    localMax = collider->center + half;
+    seenCenter = collider->Center();
+    seenSize = collider->Size();
+    const glm::vec3 half = glm::abs(seenSize) * 0.5f;
+    localMin = seenCenter - half;
+    localMax = seenCenter + half;
     const glm::mat3 linear(localToWorld);
     invertible = std::abs(glm::determinant(linear)) > 1e-12f;
     if (invertible) worldToLocal = glm::inverse(localToWorld);
-    worldCenter = glm::vec3(localToWorld * glm::vec4(collider->center, 1.0f));
+    worldCenter = glm::vec3(localToWorld * glm::vec4(seenCenter, 1.0f));
     glm::vec3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
       halfEdges[i] = linear[i] * half[i];
@@ -137,8 +104,24 @@ struct Physics::ColliderEntry {
     }
     worldMin = worldCenter - extent;
     worldMax = worldCenter + extent;
+    return true;
   }
 };
+
+void BoxCollider::SetCenter(const glm::vec3& center) {
+  center_ = center;
+  GetWorld().GetPhysics().reshaped_ = true;
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+  size_ = size;
+  GetWorld().GetPhysics().reshaped_ = true;
+}
+
+template <class Self>
+bool PhysicsPart<Self>::Live() const {
+  return live_ && !Object().IsBeingDestroyed();
+}
 
 template <class Self>
 void PhysicsPart<Self>::Awake() {
@@ -150,11 +133,6 @@ void PhysicsPart<Self>::OnDestroy() {
   GetWorld().GetPhysics().Withdraw(static_cast<const Self&>(*this));
 }
 
-template <class Self>
-bool PhysicsPart<Self>::Live() const {
-  return live_ && !Object().IsBeingDestroyed();
-}
-
 template class PhysicsPart<BoxCollider>;
 template class PhysicsPart<Rigidbody>;
 
@@ -164,12 +142,29 @@ Physics::~Physics() = default;
 void Physics::Enrol(BoxCollider& collider) {
   colliders_.emplace_back();
   colliders_.back().collider = &collider;
+  treeStale_ = true;
 }
 
 void Physics::Enrol(Rigidbody& body) { bodies_.push_back(&body); }
 
 void Physics::Withdraw(const BoxCollider& collider) {
   std::erase_if(colliders_, [&collider](const ColliderEntry& entry) { return entry.collider == &collider; });
+  treeStale_ = true;
+}
+
+// Nothing is looked at while no placement anywhere and no collider's shape has changed: a
+// still scene costs a ray nothing but the walk down the tree.
+void Physics::BringUpToDate() const {
+  const std::uint64_t generation = SceneObject::TransformGeneration();
+  if (!treeStale_ && !reshaped_ && generation == seenGeneration_) return;
+  bool moved = refitDue_;
+  for (ColliderEntry& entry : colliders_) moved = entry.Refresh() || moved;
+  const auto boundsOf = [this](int i) { return colliders_[static_cast<std::size_t>(i)].TreeBounds(); };
+  if (treeStale_ || (moved && !tree_.Refit(boundsOf))) tree_.Build(static_cast<int>(colliders_.size()), boundsOf);
+  treeStale_ = false;
+  reshaped_ = false;
+  refitDue_ = false;
+  seenGeneration_ = generation;
 }
 
 void Physics::Withdraw(const Rigidbody& body) { std::erase(bodies_, &body); }
@@ -183,27 +178,25 @@ RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
   if (!(maxDistance >= 0.0f)) return {};
   // Ray parameters (multiples of `direction`) stay the same in every box's local space,
   // which is why the comparison below works in them and turns into a distance at the end.
+  BringUpToDate();
   float bestT = maxDistance / length;
-  BoxCollider* best = nullptr;
+  int best = -1;
   const PreparedRay ray(origin, direction);
-  const std::uint64_t generation = SceneObject::TransformGeneration();
-  for (ColliderEntry& entry : colliders_) {
-    // The collider's own flag first: it lies next to centre and size, the object does not.
-    if (!entry.collider->live_) continue;
-    entry.Refresh(generation);
-    if (!entry.invertible) continue;
+  tree_.VisitAlongRay(ray, bestT, [&](int index, float& tLimit) {
+    // The tree has found the ray within the collider's world box.
+    const ColliderEntry& entry = colliders_[static_cast<std::size_t>(index)];
+    if (!entry.invertible) return;
     float t = 0.0f;
-    if (!ClipRayToBox(ray, entry.worldMin, entry.worldMax, bestT, t)) continue;
-    if (!entry.collider->Live()) continue;
     const PreparedRay local(glm::vec3(entry.worldToLocal * glm::vec4(origin, 1.0f)),
                             glm::vec3(entry.worldToLocal * glm::vec4(direction, 0.0f)));
-    if (!ClipRayToBox(local, entry.localMin, entry.localMax, bestT, t)) continue;
-    if (best != nullptr && t >= bestT) continue;
-    best = entry.collider;
-    bestT = t;
-  }
-  if (best == nullptr) return {};
-  return {best, origin + direction * bestT, bestT * length};
+    if (!ClipRayToBox(local, entry.localMin, entry.localMax, tLimit, t) || !entry.collider->Live()) return;
+    // The tree's order is not the order of waking: of equal distances the earlier collider wins.
+    if (best >= 0 && t == tLimit && index > best) return;
+    best = index;
+    tLimit = t;
+  });
+  if (best < 0) return {};
+  return {colliders_[static_cast<std::size_t>(best)].collider, origin + direction * bestT, bestT * length};
 }
 
 void Physics::Step(float stepSeconds) {
@@ -221,13 +214,10 @@ void Physics::Integrate(float stepSeconds) {
 }
 
 std::vector<Physics::TouchingPair> Physics::FindTouches() {
+  BringUpToDate();
   std::vector<ColliderEntry*> live;
-  const std::uint64_t generation = SceneObject::TransformGeneration();
-  for (ColliderEntry& entry : colliders_) {
-    if (!entry.collider->Live()) continue;
-    entry.Refresh(generation);
-    live.push_back(&entry);
-  }
+  for (ColliderEntry& entry : colliders_)
+    if (entry.collider->Live()) live.push_back(&entry);
   std::vector<TouchingPair> touches;
   const auto alreadyFound = [&touches](const SceneObject* a, const SceneObject* b) {
     return std::any_of(touches.begin(), touches.end(), [&](const TouchingPair& pair) {
@@ -254,7 +244,8 @@ std::vector<Physics::TouchingPair> Physics::FindTouches() {
         object.SetPosition(object.Position() + overlap.pushFirst * overlap.depth);
         const float intoOther = glm::dot(body.velocity, overlap.pushFirst);
         if (intoOther < 0.0f) body.velocity -= overlap.pushFirst * intoOther;
-        own->Refresh(SceneObject::TransformGeneration());
+        own->Refresh();
+        refitDue_ = true;
       }
     }
   }

@@ -6,8 +6,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/scene/component.h"
 #include "platform/core/engine_object.h"
+#include "platform/physics/bounds_tree.h"
+#include "platform/scene/component.h"
 
 namespace platform {
 
@@ -36,9 +37,16 @@ class PhysicsPart : public Component {
 /// included. Only enabled colliders of objects active in the hierarchy are hit or touched.
 class BoxCollider final : public PhysicsPart<BoxCollider> {
  public:
-  glm::vec3 center{0.0f};  ///< box centre, local units
-  glm::vec3 size{1.0f};    ///< full box extent, local units (scaled with the object)
+  /// Box centre, local units.
+  const glm::vec3& Center() const { return center_; }
+  void SetCenter(const glm::vec3& center);
+  /// Full box extent, local units (scaled with the object).
+  const glm::vec3& Size() const { return size_; }
+  void SetSize(const glm::vec3& size);
 
+ private:
+  glm::vec3 center_{0.0f};
+  glm::vec3 size_{1.0f};
 };
 
 /// Makes its object take part in contacts: a rigid body's collider touching any other
@@ -71,7 +79,8 @@ struct RaycastHit {
 };
 
 /// Ray casts and contacts of one world. Colliders and bodies enrol themselves when they wake
-/// and leave when they are destroyed.
+/// and leave when they are destroyed. A ray looks only at the colliders whose boxes lie along
+/// it, found in a bounding-volume tree that follows the colliders as they move.
 class Physics {
  public:
   static constexpr float kNoLimit = 1e30f;
@@ -96,6 +105,7 @@ class Physics {
  private:
   template <class Self>
   friend class PhysicsPart;
+  friend class BoxCollider;
   struct ColliderEntry;
   struct TouchingPair {
     Ref<SceneObject> a;
@@ -107,11 +117,19 @@ class Physics {
   void Enrol(Rigidbody& body);
   void Withdraw(const BoxCollider& collider);
   void Withdraw(const Rigidbody& body);
+  /// Brings every collider's box and the tree over them up to date with the scene.
+  void BringUpToDate() const;
   void Integrate(float stepSeconds);
   std::vector<TouchingPair> FindTouches();
   void ReportNewTouches(const std::vector<TouchingPair>& touches);
 
   mutable std::vector<ColliderEntry> colliders_;  // in order of waking; each leaves as it is destroyed
+  // The tree's items are indices into colliders_; it is built again when one enrols or leaves.
+  mutable BoundsTree tree_;
+  mutable bool treeStale_ = true;
+  mutable bool reshaped_ = false;   // a collider's centre or size was set since the last look
+  mutable bool refitDue_ = false;   // a box was refreshed since, outside BringUpToDate
+  mutable std::uint64_t seenGeneration_ = 0;  // transform generation the boxes were brought to
   std::vector<Rigidbody*> bodies_;                // the same
   std::vector<TouchingPair> touching_;  // pairs in contact at the last step
 };

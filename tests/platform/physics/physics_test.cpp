@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                   parent.SetLocalPosition({0, 0, 10});
                   parent.SetLocalScale(glm::vec3(2.0f));
                   SceneObject& child = AddBox(w, "Child", {0, 0, 0}, &parent);
-                  child.GetComponent<BoxCollider>()->center = {0, 0, 1};
+                  child.GetComponent<BoxCollider>()->SetCenter({0, 0, 1});
                 },
                 {0, 0, 1}, Physics::kNoLimit, "Child", 11.0f},
         RayCase{"SquashedToNothingIsNotHit",
@@ -139,7 +139,7 @@ TEST(Raycast, SeesEveryChangeMadeSinceTheLastCastInTheSameFrame) {
   ASSERT_TRUE(hits());
   box.SetPosition({3, 0, 5});
   EXPECT_FALSE(hits());
-  box.GetComponent<BoxCollider>()->size = {7, 1, 1};
+  box.GetComponent<BoxCollider>()->SetSize({7, 1, 1});
   EXPECT_TRUE(hits());
   pin.SetLocalPosition({0, 4, 0});
   EXPECT_FALSE(hits());
