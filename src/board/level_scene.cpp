@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/box_progress.h"
 #include "board/level_container.h"
 #include "board/level_reader.h"
 #include "board/level_geometry.h"
@@ -13,6 +14,7 @@
 #include "board/pin_creator.h"
 #include "board/pipe.h"
 #include "board/waiting_pin.h"
+#include "hammers/colour_mark.h"
 #include "hammers/material_manager.h"
 #include "hammers/pin.h"
 #include "hammers/shake_effect.h"
@@ -50,6 +52,15 @@ constexpr float kNailZ = -kHeadX * kDeliveredScale;
 constexpr float kNailHeadY = 0.6f;  // struck down to hammer_pose::kNailDownY, just under the rim
 constexpr float kNailLength = 0.45f;
 constexpr float kDeliveredY = kNailHeadY + hammer_shape::kThickness * kDeliveredScale / 2.0f + 0.02f;
+// On the box's floor (its top face at y = 0.06), as the camera sees it: the pegs of the box's
+// count in a row above the nails, the colour mark above them.
+constexpr float kBoxFloorY = 0.06f;
+constexpr float kPegZ = -0.12f;
+constexpr glm::vec3 kPegSize{0.2f, 0.05f, 0.2f};
+constexpr platform::Color kEmptyPeg{0.16f, 0.15f, 0.17f, 1.0f};
+constexpr platform::Color kFilledPeg{1.0f, 0.99f, 0.94f, 1.0f};
+constexpr float kBoxMarkZ = 0.22f;
+constexpr float kBoxMarkSize = 0.4f;
 
 // Waiting bar: seven slots 1.5 apart, the first five centred. A parked hammer lies under its
 // slot (hammer_pose::kWaitingPosition), flat, head toward +z: its pad and the plank lie under it.
@@ -122,6 +133,30 @@ void AddNail(World& world, SceneObject& box, std::size_t index) {
   AddLook(Part(world, nail, "nail-look", {0.0f, -kNailLength, 0.0f}, glm::vec3(kNailLength)), "nail", {{0.55f, 0.55f, 0.6f, 1.0f}});
 }
 
+// Dark ink on a light floor, white on a dark one.
+platform::Color MarkInk(platform::Color floor) {
+  const float luminance = 0.2126f * floor.r + 0.7152f * floor.g + 0.0722f * floor.b;
+  return luminance > 0.45f ? platform::Color{0.12f, 0.12f, 0.12f, 1.0f} : platform::Color{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+void AddProgressPegs(World& world, SceneObject& box) {
+  auto& progress = box.AddComponent<BoxProgress>();
+  progress.litColour = kFilledPeg;
+  for (std::size_t i = 0; i < kSlotX.size(); ++i) {
+    SceneObject& peg = Part(world, box, "peg-" + std::to_string(i), {kSlotX[i], kBoxFloorY + kPegSize.y / 2.0f, kPegZ}, kPegSize);
+    AddLook(peg, "cylinder", {kEmptyPeg});
+    progress.pegs.emplace_back(&peg);
+  }
+}
+
+void AddBoxMark(World& world, SceneObject& box, int paletteIndex) {
+  SceneObject& mark = Part(world, box, "mark", {0.0f, kBoxFloorY, kBoxMarkZ}, {kBoxMarkSize, 0.3f, kBoxMarkSize});
+  AddLook(mark, "symbol-disc", {MarkInk(Darker(PaletteColour(paletteIndex)))}).SetEnabled(false);
+  auto& colourMark = mark.AddComponent<ColourMark>();
+  colourMark.paletteIndex = paletteIndex;
+  colourMark.concealed = false;
+}
+
 // The bank sits beside its crate, on the side away from the row.
 void AddPiggy(World& world, SceneObject& box) {
   auto& piggy = box.AddComponent<PiggyControl>();
@@ -155,11 +190,13 @@ SceneObject& BuildBox(World& world, SceneObject& row, const BoxData& data, int i
   pipe.pipeColor = palette;
   pipe.cpiPiggy = data.piggy;
   const platform::Color colour = PaletteColour(palette);
-  AddLook(box, "box", {colour, Darker(colour)});
+  AddLook(box, "box", {colour, Darker(colour)});  // walls, floor
   // Children 0..2: slot points; 3..5: nails. The board and the flights count on this order.
   for (std::size_t i = 0; i < kSlotX.size(); ++i)
     PlaceSlotPoint(world.CreateObject("slot-" + std::to_string(i), &box), kSlotX[i]);
   for (std::size_t i = 0; i < kSlotX.size(); ++i) AddNail(world, box, i);
+  AddProgressPegs(world, box);
+  AddBoxMark(world, box, palette);
   if (data.piggy) AddPiggy(world, box);
   return box;
 }

@@ -12,8 +12,6 @@ namespace {
 
 // How much of the playable colour each look keeps.
 constexpr float kShadeShare = 0.72f;      // the hammer's shaded side
-constexpr float kCoveredShare = 0.45f;    // a covered hammer's body
-constexpr float kCoveredShadeShare = 0.32f;
 
 std::shared_ptr<const platform::Material> MakeMaterial(std::string name, platform::Color color) {
   platform::Material material;
@@ -24,6 +22,12 @@ std::shared_ptr<const platform::Material> MakeMaterial(std::string name, platfor
 
 platform::Color Darkened(platform::Color color, float share) {
   return {color.r * share, color.g * share, color.b * share, 1.0f};
+}
+
+platform::Color Covered(platform::Color color) {
+  const float grey = (color.r + color.g + color.b) / 3.0f;
+  auto channel = [grey](float c) { return kCoveredGrey + kCoveredHint * (c - grey); };
+  return {channel(color.r), channel(color.g), channel(color.b), 1.0f};
 }
 
 std::shared_ptr<const platform::Material> FromCode(std::string name, std::string_view code) {
@@ -38,9 +42,10 @@ void FillPalette(MaterialManager& palette) {
     const std::string name = "hammer-" + std::to_string(index);
     palette.colors.push_back(MakeMaterial(name, color));
     palette.darkColors.push_back(MakeMaterial(name + "-shade", Darkened(color, kShadeShare)));
-    palette.extraColors.push_back(MakeMaterial(name + "-covered", Darkened(color, kCoveredShare)));
-    palette.extraDarkColors.push_back(MakeMaterial(name + "-covered-shade", Darkened(color, kCoveredShadeShare)));
+    palette.extraColors.push_back(MakeMaterial(name + "-covered", Covered(color)));
+    palette.extraDarkColors.push_back(MakeMaterial(name + "-covered-shade", Darkened(Covered(color), kShadeShare)));
   }
+  for (std::string_view symbol : kMarkSymbols) palette.marks.emplace_back(symbol);
   palette.redAlert = FromCode("alert", "FF3B30");
   palette.DarkredAlert = FromCode("alert-shade", "A8201A");
   palette.DarkGrey = FromCode("head-hidden", "4A4A4A");

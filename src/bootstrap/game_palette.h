@@ -7,24 +7,45 @@ namespace tapwright {
 
 class MaterialManager;
 
-/// The hammer colours by palette index, as display colours (hexadecimal RRGGBB). Chosen so that
-/// the nine playable colours and the hidden grey stay far apart in lightness or hue also for
-/// players with protanopia, deuteranopia or tritanopia.
+/// The hammer colours by palette index, as display colours (hexadecimal RRGGBB). Chosen so that,
+/// as drawn on the floor, the nine playable colours stay far apart from one another, from the
+/// covered and hidden looks and from the floor, also for players with protanopia, deuteranopia
+/// or tritanopia (tests/bootstrap/palette_vision_test.cpp measures it).
 inline constexpr std::array<std::string_view, 10> kPaletteCodes = {
-    "1F5FE0",  // 0 blue
-    "E8850C",  // 1 orange
-    "D01C30",  // 2 red
-    "14C88A",  // 3 green
-    "F8E83A",  // 4 yellow
-    "9A62C4",  // 5 purple
-    "8E8E8E",  // 6 grey of the hidden look
-    "15197A",  // 7 dark blue
-    "7A1649",  // 8 dark red
-    "FFA8E0",  // 9 pink
+    "3A76C4",  // 0 blue
+    "E18900",  // 1 orange
+    "E40F20",  // 2 red
+    "2EB36D",  // 3 green
+    "E6FF25",  // 4 yellow
+    "C579FF",  // 5 purple
+    "989898",  // 6 grey of the hidden look
+    "5000E6",  // 7 dark blue
+    "BF3276",  // 8 dark red
+    "FFBCD2",  // 9 pink
+};
+
+/// The covered look: a dark neutral keeping only a hint of the hammer's hue, so that no covered
+/// hammer passes for a playable one, dark blue and dark red included.
+inline constexpr float kCoveredGrey = 0.2f;   ///< the neutral's level, 0..1
+inline constexpr float kCoveredHint = 0.12f;  ///< share of the colour's difference from its own grey kept
+
+/// The symbol of each colour's mark, by palette index: nine shapes that stay apart at a glance
+/// and at any turn; the hidden grey has none.
+inline constexpr std::array<std::string_view, 10> kMarkSymbols = {
+    "symbol-disc",      // 0 blue
+    "symbol-triangle",  // 1 orange
+    "symbol-heart",     // 2 red
+    "symbol-plus",      // 3 green
+    "symbol-star",      // 4 yellow
+    "symbol-moon",      // 5 purple
+    "",                 // 6 grey of the hidden look
+    "symbol-square",    // 7 dark blue
+    "symbol-ring",      // 8 dark red
+    "symbol-bar",       // 9 pink
 };
 
 /// Fills the four palette lists (playable body and shade, dark body and shade) and the four
-/// single materials of the alert flash and the heads.
+/// single materials of the alert flash and the heads, and the colour marks.
 void FillPalette(MaterialManager& palette);
 
 }  // namespace tapwright

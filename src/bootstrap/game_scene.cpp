@@ -17,6 +17,7 @@
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
 #include "frame/timing_services.h"
+#include "frame/utilities.h"
 #include "hammers/material_manager.h"
 #include "hammers/shake_effect.h"
 #include "platform/audio/audio.h"
@@ -107,7 +108,8 @@ void BuildGround(World& world) {
   ground.SetLocalScale(kGroundScale);
   auto& floor = ground.AddComponent<platform::MeshRenderer>();
   floor.mesh = "plane";
-  floor.MaterialAt(0).color = {0.93f, 0.86f, 0.74f, 1.0f};
+  // Light cream: every hammer look stands out on it, for every common colour vision.
+  floor.MaterialAt(0).color = MaterialUtils::GetColor("FEEDD0");
   floor.castShadows = false;
   SceneObject& plate = world.CreateObject("FloorPlate", &ground);
   auto& plateLook = plate.AddComponent<platform::MeshRenderer>();

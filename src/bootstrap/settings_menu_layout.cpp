@@ -25,6 +25,7 @@ constexpr glm::vec2 kToggleSize{180.0f, 180.0f};
 constexpr float kIconShare = 0.65f;  // of the button's size
 constexpr glm::vec2 kSoundOpenPosition{0.0f, 160.0f};
 constexpr glm::vec2 kVibrationOpenPosition{0.0f, 300.0f};
+constexpr glm::vec2 kMarksOpenPosition{0.0f, 440.0f};
 constexpr platform::Color kGearFace{0.36f, 0.40f, 0.47f, 1.0f};
 constexpr platform::Color kToggleFace{0.23f, 0.48f, 0.86f, 1.0f};
 constexpr platform::Color kIconColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -67,11 +68,14 @@ SettingsPanel& BuildSettingsMenu(World& world, SceneObject& gamePanel) {
   };
   panel.soundSprites = SpritesOf(world, "icons/sound-on", "icons/sound-off");
   panel.vibrationSprites = SpritesOf(world, "icons/vibration-on", "icons/vibration-off");
+  panel.marksSprites = SpritesOf(world, "icons/marks-on", "icons/marks-off");
   // The toggles come first so that the gear, drawn after them, hides them while they are in.
   const MenuButton sound = MakeMenuButton(world, "sound", menu, kSoundOpenPosition, kToggleSize, kToggleFace, panel.soundSprites.on,
                                           bind(&SettingsPanel::OnPressSoundButton));
   const MenuButton vibration = MakeMenuButton(world, "vibration", menu, kVibrationOpenPosition, kToggleSize, kToggleFace,
                                               panel.vibrationSprites.on, bind(&SettingsPanel::OnPressVibrationButton));
+  const MenuButton marks = MakeMenuButton(world, "marks", menu, kMarksOpenPosition, kToggleSize, kToggleFace,
+                                          panel.marksSprites.off, bind(&SettingsPanel::OnPressMarksButton));
   const MenuButton gear = MakeMenuButton(world, "settings", menu, {0.0f, 0.0f}, kGearSize, kGearFace,
                                          world.GetResources().LoadSprite("icons/settings"),
                                          bind(&SettingsPanel::OnPressSettingsButton));
@@ -81,6 +85,8 @@ SettingsPanel& BuildSettingsMenu(World& world, SceneObject& gamePanel) {
   panel.vibrationButton = vibration.rect;
   panel.soundImg = sound.icon;
   panel.vibrationImg = vibration.icon;
+  panel.marksButton = marks.rect;
+  panel.marksImg = marks.icon;
   return panel;
 }
 

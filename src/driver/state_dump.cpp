@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/box_progress.h"
 #include "board/level_container.h"
 #include "board/pipe.h"
 #include "board/waiting_pin.h"
@@ -12,6 +13,7 @@
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
 #include "frame/timing_services.h"
+#include "hammers/colour_mark.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/pin.h"
@@ -36,7 +38,7 @@ using platform::SceneObject;
 
 const char* const kStoreKeys[] = {keys::kLevel,     keys::kMoney,     keys::kWood,      keys::kSound,
                                   keys::kVibration, keys::kLockSlot,  keys::kLockAuto,  keys::kSlotCount,
-                                  keys::kAutoCount, keys::kSlotIndex, keys::kTutorialSample};
+                                  keys::kAutoCount, keys::kSlotIndex, keys::kTutorialSample, keys::kColorMarks};
 
 std::string Hex(const platform::Color& c) {
   auto channel = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -102,6 +104,23 @@ json MaterialColor(const platform::MeshRenderer* renderer, int slot) {
   return Hex(renderer->materials[static_cast<std::size_t>(slot)].color);
 }
 
+/// The symbol a colour mark shows now, or null.
+json MarkShown(const ColourMark* mark) {
+  const std::string shown = mark != nullptr ? mark->Shown() : std::string();
+  return shown.empty() ? json(nullptr) : json(shown);
+}
+
+/// A box's pegs as the player sees them: lit (a hammer landed) or not yet.
+json PegsLit(const BoxProgress* progress) {
+  if (progress == nullptr) return nullptr;
+  json lit = json::array();
+  for (const ObjectRef& peg : progress->pegs) {
+    const auto* look = peg ? peg->GetComponent<platform::MeshRenderer>() : nullptr;
+    lit.push_back(look != nullptr && !look->materials.empty() && look->materials[0].color == progress->litColour);
+  }
+  return lit;
+}
+
 json HammerState(const LevelContainer& board, Hook& hook) {
   const platform::MeshRenderer* head =
       hook.HammerHead ? hook.HammerHead->GetComponent<platform::MeshRenderer>() : nullptr;
@@ -116,7 +135,8 @@ json HammerState(const LevelContainer& board, Hook& hook) {
           {"where", Whereabouts(board, hook.Object())},
           {"body", MaterialColor(hook._sm.Get(), 0)},
           {"shade", MaterialColor(hook._sm.Get(), 1)},
-          {"head", MaterialColor(head, 0)}};
+          {"head", MaterialColor(head, 0)},
+          {"mark", MarkShown(hook.colourMark.Get())}};
 }
 
 json PinState(const LevelContainer& board, Pin& pin) {
@@ -175,8 +195,12 @@ json BoxesState(const LevelContainer& board) {
       continue;
     }
     const PiggyControl* bank = box->GetComponent<PiggyControl>();
+    const BoxProgress* progress = box->GetComponent<BoxProgress>();
     boxes.push_back({{"pipeColor", pipe->pipeColor}, {"emptySlot", pipe->emptySlot},
                      {"cpiPiggy", pipe->cpiPiggy}, {"localPosition", Vec(box->LocalPosition())},
+                     {"filled", progress != nullptr ? json(progress->filled) : json(nullptr)},
+                     {"pegsLit", PegsLit(progress)},
+                     {"mark", MarkShown(box->GetComponentInChildren<ColourMark>())},
                      {"piggy", bank != nullptr ? json{{"piggyLevel", bank->piggyLevel},
                                                       {"looks", json::array({Shown(bank->fracOne), Shown(bank->fracTwo),
                                                                              Shown(bank->fracThree)})},
@@ -259,7 +283,7 @@ json ProgressState() {
                         {"developerKeys", gm->developerKeys}};
   if (const DataManager* dm = DataManager::instance.Get())
     p["DataManager"] = {{"level", dm->level}, {"money", dm->money}, {"wood", dm->wood},
-                        {"sound", dm->sound}, {"vibration", dm->vibration}};
+                        {"sound", dm->sound}, {"vibration", dm->vibration}, {"colorMarks", dm->colorMarks}};
   return p;
 }
 
@@ -312,9 +336,11 @@ json SettingsState(platform::World& world) {
   return {{"isOpen", menu->isOpen},
           {"sound", data != nullptr ? json(data->sound) : json(nullptr)},
           {"vibration", data != nullptr ? json(data->vibration) : json(nullptr)},
+          {"colorMarks", data != nullptr ? json(data->colorMarks) : json(nullptr)},
           {"gearAngle", menu->settingsIcon ? json(menu->settingsIcon->Object().LocalEulerAngles().z) : json(nullptr)},
           {"soundButton", toggle(menu->soundButton, menu->soundImg)},
-          {"vibrationButton", toggle(menu->vibrationButton, menu->vibrationImg)}};
+          {"vibrationButton", toggle(menu->vibrationButton, menu->vibrationImg)},
+          {"marksButton", toggle(menu->marksButton, menu->marksImg)}};
 }
 
 json TutorialState(platform::World& world) {

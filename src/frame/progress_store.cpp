@@ -39,6 +39,7 @@ void DataManager::GetDatas() {
   wood = store.GetInt(WOOD_DATA, 0);
   sound = store.GetInt(SOUND_DATA, 1) == 1;
   vibration = store.GetInt(VIBRATION_DATA, 1) == 1;
+  colorMarks = store.GetInt(keys::kColorMarks, 0) == 1;
 }
 
 void DataManager::SetLevel(int _level) {
@@ -69,6 +70,12 @@ void DataManager::SetVibration(bool isOn) {
   GetWorld().Store().SetInt(VIBRATION_DATA, FlagValue(isOn));
   GetWorld().Store().Save();
   vibration = isOn;
+}
+
+void DataManager::SetColorMarks(bool isOn) {
+  GetWorld().Store().SetInt(keys::kColorMarks, FlagValue(isOn));
+  GetWorld().Store().Save();
+  colorMarks = isOn;
 }
 
 // ---- GameManager ----------------------------------------------------------------------------

@@ -20,6 +20,8 @@ inline constexpr const char* kSlotCount = "slotcount";
 inline constexpr const char* kAutoCount = "autocount";
 inline constexpr const char* kSlotIndex = "slotindex";
 inline constexpr const char* kTutorialSample = "tutorial-sample";
+/// The colour-marks setting: a symbol per colour on hammers and boxes (default 0, off).
+inline constexpr const char* kColorMarks = "colormarks";
 }  // namespace keys
 
 /// The level whose start unlocks the add-slot booster.
@@ -38,6 +40,7 @@ class DataManager final : public platform::Component {
   int wood = 0;            ///< stored wood total
   bool sound = true;       ///< sound effects on
   bool vibration = true;   ///< haptic feedback on
+  bool colorMarks = false; ///< every colour's symbol shows on its hammers and boxes
 
   void Awake() override;
 
@@ -46,6 +49,8 @@ class DataManager final : public platform::Component {
   void SetWood(int _wood);
   void SetSound(bool isOn);
   void SetVibration(bool isOn);
+  /// Stores the colour-marks setting at once, like the sound and vibration settings.
+  void SetColorMarks(bool isOn);
 
  private:
   void GetDatas();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hammers/colour_mark.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/shake_effect.h"
@@ -15,6 +16,9 @@ namespace tapwright {
 namespace {
 
 using namespace hammer_shape;
+
+// Across the head's top face (0.7 by 0.9), leaving a rim of grey around the symbol.
+constexpr float kMarkSize = 0.56f;
 
 platform::Material Plain(std::string name, platform::Color color, std::string shader = "lit") {
   platform::Material material;
@@ -56,6 +60,16 @@ platform::SceneObject& BuildHammer(platform::World& world, platform::SceneObject
   headRenderer.mesh = "hammer-head";
   headRenderer.materials = {Plain("hammer-head", {0.6f, 0.6f, 0.6f, 1.0f})};
   hook.HammerHead = &head;
+
+  // The colour mark lies on the head's top face, the largest face the camera sees of a hammer.
+  platform::SceneObject& mark = world.CreateObject("mark", &head);
+  mark.SetLocalPosition({0.0f, kThickness / 2.0f, 0.0f});
+  mark.SetLocalScale({kMarkSize, 0.3f, kMarkSize});
+  auto& markRenderer = mark.AddComponent<platform::MeshRenderer>();
+  markRenderer.materials = {Plain("hammer-mark", {0.15f, 0.15f, 0.15f, 1.0f})};
+  markRenderer.castShadows = false;
+  markRenderer.SetEnabled(false);
+  hook.colourMark = &mark.AddComponent<ColourMark>();
 
   // Just under the group's collider, so that a ray never meets its own group.
   const float rayY = -kThickness / 2.0f - kRayStartBelow;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "board/box_progress.h"
 #include "board/level_container.h"
 #include "board/pipe.h"
 #include "board/waiting_pin.h"
 #include "feedback/audio_manager.h"
+#include "hammers/colour_mark.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hammer_template.h"
 #include "hammers/material_manager.h"
@@ -197,6 +199,7 @@ void Hook::FinishInBox(platform::SceneObject& box, BoxArrival arrival) {
   const bool piggy = pipe != nullptr && pipe->cpiPiggy;
   const bool piggyBurst = piggy && arrival == BoxArrival::Tapped;
   SpawnBurst(GetWorld(), piggyBurst ? "hammerparticlepig" : "hammerparticle", self.Position() + kBurstOffset);
+  if (auto* progress = box.GetComponent<BoxProgress>()) progress->AddHammer();
   if (piggy && arrival != BoxArrival::AutoMerged) {
     if (auto* bank = box.GetComponent<PiggyControl>()) bank->ChangeLevel();
   }
@@ -295,6 +298,7 @@ void Hook::ColorChangerAutoMerger() {
   if (!_mm) return;
   Tint(PaletteEntry(_mm->colors, hammersColorIndex), PaletteEntry(_mm->darkColors, hammersColorIndex),
        _mm->Grey.get(), 0.04f);
+  if (colourMark) colourMark->Reveal(hammersColorIndex);
 }
 
 void Hook::ColorChangerDark() {
@@ -325,6 +329,8 @@ void Hook::ColorHidden() {
   if (!_mm) return;
   Tint(PaletteEntry(_mm->colors, kHiddenPaletteIndex), PaletteEntry(_mm->darkColors, kHiddenPaletteIndex),
        _mm->DarkGrey.get(), 0.01f);
+  // The mark would give the colour away.
+  if (colourMark) colourMark->Conceal();
 }
 
 void Hook::ColorAlert() {

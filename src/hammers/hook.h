@@ -19,6 +19,7 @@ class AudioManager;
 class ShakeEffect;
 class Pin;
 class Pipe;
+class ColourMark;
 
 /// One hammer: its colours, its look-ahead rays, its flights.
 class Hook final : public platform::Component {
@@ -39,6 +40,7 @@ class Hook final : public platform::Component {
   int hammersColorIndex = 0;                ///< palette index from the colour entry
   int colorType = 0;                        ///< palette index matched against the open box
   ObjectRef HammerHead;                     ///< designer data: the head (its renderer takes head colours)
+  platform::Ref<ColourMark> colourMark;     ///< designer data: the colour mark on the head, shown with the colours
   platform::Ref<Pin> pin;                   ///< the pin that created the group
   int enable = 0;                           ///< 1 = counts as playable
   int fakeColorType = 0;                    ///< palette index of the entry, hidden or not

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -23,6 +24,8 @@ class MaterialManager final : public platform::Component {
   std::shared_ptr<const platform::Material> DarkredAlert;  ///< shade of the alert flash
   std::shared_ptr<const platform::Material> DarkGrey;      ///< head of the hidden look
   std::shared_ptr<const platform::Material> Grey;          ///< head of the playable look
+  /// By palette index: the symbol mesh of the colour's mark ("" for none, as for the hidden grey).
+  std::vector<std::string> marks;
 
   void Awake() override;
 };

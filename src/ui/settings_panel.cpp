@@ -43,23 +43,31 @@ void ShowSetting(const platform::Ref<platform::Image>& icon, const SettingsSprit
 void SettingsPanel::Start() {
   if (soundButton) soundStartPos = soundButton->AnchoredPosition();
   if (vibrationButton) vibrationStartPos = vibrationButton->AnchoredPosition();
-  if (vibrationButton) vibrationButton->Object().SetLocalScale(glm::vec3(0.0f));
-  if (soundButton) soundButton->Object().SetLocalScale(glm::vec3(0.0f));
+  if (marksButton) marksStartPos = marksButton->AnchoredPosition();
+  for (const platform::Ref<platform::RectTransform>* button : {&marksButton, &vibrationButton, &soundButton})
+    if (*button) (*button)->Object().SetLocalScale(glm::vec3(0.0f));
   if (settingsButton) {
     const glm::vec2 behindTheGear = settingsButton->AnchoredPosition();
-    if (soundButton) soundButton->SetAnchoredPosition(behindTheGear);
-    if (vibrationButton) vibrationButton->SetAnchoredPosition(behindTheGear);
+    for (const Toggle& toggle : Toggles())
+      if (toggle.button) toggle.button->SetAnchoredPosition(behindTheGear);
   }
   const DataManager* data = DataManager::instance.Get();
   ShowSetting(soundImg, soundSprites, data == nullptr || data->sound);
   ShowSetting(vibrationImg, vibrationSprites, data == nullptr || data->vibration);
-  // Both icons take the sound icon's colour, invisible until the menu opens.
+  ShowSetting(marksImg, marksSprites, data != nullptr && data->colorMarks);
+  // Every icon takes the sound icon's colour, invisible until the menu opens.
   if (soundImg) {
     platform::Color hidden = soundImg->color;
     hidden.a = 0.0f;
+    if (marksImg) marksImg->color = hidden;
     if (vibrationImg) vibrationImg->color = hidden;
     soundImg->color = hidden;
   }
+}
+
+std::array<SettingsPanel::Toggle, 3> SettingsPanel::Toggles() const {
+  return {Toggle{soundButton, soundImg, soundStartPos}, Toggle{vibrationButton, vibrationImg, vibrationStartPos},
+          Toggle{marksButton, marksImg, marksStartPos}};
 }
 
 void SettingsPanel::OnPressSettingsButton() {
@@ -74,36 +82,26 @@ void SettingsPanel::OnPressSettingsButton() {
 void SettingsPanel::AppearSettings(float duration) {
   if (settingsIcon)
     platform::tween::Rotate(settingsIcon->Object(), {0.0f, 0.0f, -360.0f}, duration, platform::RotateMode::Literal);
-  RestartSequence(
-      [this, duration] {
-        SlideToggle(soundButton, soundImg, {soundStartPos, kOpenScale, platform::Ease::OutBack, 1.0f}, duration);
-      },
-      [this, duration] {
-        SlideToggle(vibrationButton, vibrationImg, {vibrationStartPos, kOpenScale, platform::Ease::OutBack, 1.0f},
-                    duration);
-      });
+  RestartSequence([duration](const Toggle& toggle) {
+    SlideToggle(toggle.button, toggle.icon, {toggle.open, kOpenScale, platform::Ease::OutBack, 1.0f}, duration);
+  });
 }
 
 void SettingsPanel::DisappearSettings(float duration) {
   if (settingsIcon)
     platform::tween::Rotate(settingsIcon->Object(), {0.0f, 0.0f, 360.0f}, duration, platform::RotateMode::Literal);
-  RestartSequence(
-      [this, duration] {
-        SlideToggle(soundButton, soundImg, {ClosedPosition(soundButton), 0.0f, platform::Ease::InBack, 0.0f},
-                    duration);
-      },
-      [this, duration] {
-        SlideToggle(vibrationButton, vibrationImg,
-                    {ClosedPosition(vibrationButton), 0.0f, platform::Ease::InBack, 0.0f}, duration);
-      });
+  RestartSequence([duration](const Toggle& toggle) {
+    SlideToggle(toggle.button, toggle.icon, {ClosedPosition(toggle.button), 0.0f, platform::Ease::InBack, 0.0f}, duration);
+  });
 }
 
-void SettingsPanel::RestartSequence(std::function<void()> sound, std::function<void()> vibration) {
+void SettingsPanel::RestartSequence(std::function<void(const Toggle&)> slide) {
   // The earlier sequence's calls still happen, at once, so no toggle is left without its tweens.
   if (activeTween.IsActive()) activeTween.Kill(true);
   // The sequence belongs to this panel's object and ends with it, so its calls may use `this`.
   activeTween = platform::tween::NewSequence(Object());
-  activeTween.AppendCallback(std::move(sound)).AppendCallback(std::move(vibration));
+  for (std::size_t i = 0; i < Toggles().size(); ++i)
+    activeTween.AppendCallback([this, slide, i] { slide(Toggles()[i]); });
 }
 
 void SettingsPanel::OnPressSoundButton() {
@@ -121,6 +119,14 @@ void SettingsPanel::OnPressVibrationButton() {
   const bool isOn = !data->vibration;
   data->SetVibration(isOn);
   ShowSetting(vibrationImg, vibrationSprites, isOn);
+}
+
+void SettingsPanel::OnPressMarksButton() {
+  DataManager* data = DataManager::instance.Get();
+  if (data == nullptr) return;
+  const bool isOn = !data->colorMarks;
+  data->SetColorMarks(isOn);
+  ShowSetting(marksImg, marksSprites, isOn);
 }
 
 }  // namespace tapwright

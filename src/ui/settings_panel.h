@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -19,8 +20,9 @@ struct SettingsSprite {
   std::shared_ptr<const platform::Sprite> off;  ///< shown while the setting is off
 };
 
-/// The fold-out settings menu: a gear button that spins and slides the sound and vibration
-/// toggles out from behind it (or back in); each toggle flips its setting and stores it at once.
+/// The fold-out settings menu: a gear button that spins and slides the sound, vibration and
+/// colour-marks toggles out from behind it (or back in); each toggle flips its setting and
+/// stores it at once.
 class SettingsPanel final : public platform::Component {
  public:
   /// Seconds of the open and close animation started by the gear.
@@ -34,10 +36,14 @@ class SettingsPanel final : public platform::Component {
   platform::Ref<platform::RectTransform> vibrationButton;  ///< designer data: authored where it sits when open
   platform::Ref<platform::Image> soundImg;                 ///< designer data: the sound toggle's icon
   platform::Ref<platform::Image> vibrationImg;             ///< designer data: the vibration toggle's icon
+  platform::Ref<platform::RectTransform> marksButton;      ///< designer data: authored where it sits when open
+  platform::Ref<platform::Image> marksImg;                 ///< designer data: the colour-marks toggle's icon
   SettingsSprite soundSprites;                             ///< designer data
   SettingsSprite vibrationSprites;                         ///< designer data
+  SettingsSprite marksSprites;                             ///< designer data
   glm::vec2 soundStartPos{0.0f};      ///< (internal) the sound toggle's open place, canvas pixels
   glm::vec2 vibrationStartPos{0.0f};  ///< (internal) the vibration toggle's open place, canvas pixels
+  glm::vec2 marksStartPos{0.0f};      ///< (internal) the colour-marks toggle's open place, canvas pixels
   bool isOpen = false;                ///< (internal) the menu is open
   platform::Sequence activeTween;     ///< (internal) the open or close sequence started last
 
@@ -50,11 +56,19 @@ class SettingsPanel final : public platform::Component {
   void DisappearSettings(float duration);
   void OnPressSoundButton();
   void OnPressVibrationButton();
+  void OnPressMarksButton();
 
  private:
-  /// Completes the sequence started last, then starts one whose two calls run `sound` and
-  /// `vibration` together.
-  void RestartSequence(std::function<void()> sound, std::function<void()> vibration);
+  /// A toggle of the menu: its button, its icon and its open place.
+  struct Toggle {
+    const platform::Ref<platform::RectTransform>& button;
+    const platform::Ref<platform::Image>& icon;
+    glm::vec2 open;
+  };
+  std::array<Toggle, 3> Toggles() const;
+  /// Completes the sequence started last, then starts one whose calls run `slide` on each
+  /// toggle, all together.
+  void RestartSequence(std::function<void(const Toggle&)> slide);
 };
 
 }  // namespace tapwright

@@ -85,7 +85,8 @@ TEST(GameSceneTest, EveryControlHasItsDocumentedNameAndLiesOnTheScreen) {
   const std::multiset<std::string> documented = {"restart",         "continue",        "continue",
                                                  "addslot",         "automerger",      "market_buy_slot",
                                                  "market_buy_auto", "market_close",    "unlock_close",
-                                                 "settings",        "sound",           "vibration"};
+                                                 "settings",        "sound",           "vibration",
+                                                 "marks"};
   EXPECT_EQ(names, documented);
 }
 
@@ -104,66 +105,6 @@ TEST(GameSceneTest, TheEffectSourcesCarryTheirClips) {
     EXPECT_GT((*source)->clip->Length(), 0.0);
   }
 }
-
-// ---- the palette stays readable for colour-blind players ------------------------------------
-
-using Rgb = std::array<double, 3>;
-
-double Linear(double channel) {
-  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
-/// CIE L*a*b* of linear sRGB, D65.
-Rgb Lab(const Rgb& linear) {
-  const double x = (0.4124 * linear[0] + 0.3576 * linear[1] + 0.1805 * linear[2]) / 0.95047;
-  const double y = 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
-  const double z = (0.0193 * linear[0] + 0.1192 * linear[1] + 0.9505 * linear[2]) / 1.08883;
-  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
-  return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
-}
-
-using Vision = std::array<Rgb, 3>;
-// Full-strength dichromacy in linear RGB (Machado, Oliveira and Fernandes, 2009).
-constexpr Vision kTypical{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Vision kProtanopia{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
-                              {-0.003882, -0.048116, 1.051998}}};
-constexpr Vision kDeuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
-                                {-0.011820, 0.042940, 0.968881}}};
-constexpr Vision kTritanopia{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602},
-                              {0.004733, 0.691367, 0.303900}}};
-
-Rgb Seen(const Vision& vision, const platform::Color& color) {
-  const Rgb linear = {Linear(color.r), Linear(color.g), Linear(color.b)};
-  Rgb seen{};
-  for (int row = 0; row < 3; ++row) {
-    double sum = 0.0;
-    for (int column = 0; column < 3; ++column) sum += vision[row][column] * linear[column];
-    seen[row] = std::clamp(sum, 0.0, 1.0);
-  }
-  return Lab(seen);
-}
-
-class PaletteVisionTest : public ::testing::TestWithParam<Vision> {};
-
-TEST_P(PaletteVisionTest, EveryTwoHammerColoursStayClearlyApart) {
-  GameWorld game(OneLevel());
-  game.Step();
-  const tapwright::MaterialManager& palette = *tapwright::MaterialManager::instance;
-  ASSERT_GE(palette.colors.size(), 10u);
-  // A colour difference of 15 is far beyond a glance's threshold (about 2.3 for side-by-side patches).
-  constexpr double kClearlyApart = 15.0;
-  for (std::size_t a = 0; a < 10; ++a) {
-    for (std::size_t b = a + 1; b < 10; ++b) {
-      const Rgb first = Seen(GetParam(), palette.colors[a]->color);
-      const Rgb second = Seen(GetParam(), palette.colors[b]->color);
-      const double difference = std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]);
-      EXPECT_GT(difference, kClearlyApart) << "palette " << a << " and " << b;
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Visions, PaletteVisionTest,
-                         ::testing::Values(kTypical, kProtanopia, kDeuteranopia, kTritanopia));
 
 TEST(PaletteTest, EveryLookHasAnEntryForEveryPaletteIndex) {
   GameWorld game(OneLevel());

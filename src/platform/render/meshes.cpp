@@ -423,6 +423,110 @@ MeshData Breakable() {
   return b.Build();
 }
 
+// ---- symbols: flat tiles that fit a 1 x 1 square in xz, 0.1 high from y = 0 ----------------
+
+constexpr float kSymbolHeight = 0.1f;
+
+/// Points of a regular polygon (or an arc of one) in the xz plane, counter-clockwise from `start`.
+std::vector<glm::vec2> Ring(glm::vec2 centre, float radius, int sides, float start = 0.0f, float sweep = 2.0f * kPi) {
+  std::vector<glm::vec2> points;
+  const bool closed = sweep >= 2.0f * kPi - 1e-4f;
+  const int count = closed ? sides : sides + 1;
+  for (int i = 0; i < count; ++i) {
+    const float angle = start + sweep * static_cast<float>(i) / static_cast<float>(sides);
+    points.push_back(centre + radius * glm::vec2(std::cos(angle), std::sin(angle)));
+  }
+  return points;
+}
+
+/// A convex outline in xz raised into a flat tile: top, bottom and sides.
+void Tile(MeshBuilder& b, const std::vector<glm::vec2>& outline) {
+  glm::vec2 middle(0.0f);
+  for (const glm::vec2& p : outline) middle += p;
+  middle /= static_cast<float>(outline.size());
+  const glm::vec3 inside(middle.x, kSymbolHeight * 0.5f, middle.y);
+  std::vector<glm::vec3> top, bottom;
+  for (const glm::vec2& p : outline) {
+    top.emplace_back(p.x, kSymbolHeight, p.y);
+    bottom.emplace_back(p.x, 0.0f, p.y);
+  }
+  b.Polygon(top, inside, 0);
+  b.Polygon(bottom, inside, 0);
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const std::size_t j = (i + 1) % outline.size();
+    b.Polygon({bottom[i], bottom[j], top[j], top[i]}, inside, 0);
+  }
+}
+
+/// A band between two arcs of one centre, as convex pieces.
+void Band(MeshBuilder& b, glm::vec2 centre, float inner, float outer, int sides, float start = 0.0f,
+          float sweep = 2.0f * kPi) {
+  const std::vector<glm::vec2> in = Ring(centre, inner, sides, start, sweep);
+  const std::vector<glm::vec2> out = Ring(centre, outer, sides, start, sweep);
+  const std::size_t pieces = sweep >= 2.0f * kPi - 1e-4f ? in.size() : in.size() - 1;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const std::size_t j = (i + 1) % in.size();
+    Tile(b, {in[i], out[i], out[j], in[j]});
+  }
+}
+
+MeshData Symbol(const std::function<void(MeshBuilder&)>& draw) {
+  MeshBuilder b;
+  draw(b);
+  return b.Build();
+}
+
+// Each reads as itself at any turn (a square turned by 45 degrees would read as a diamond, so
+// there is no diamond).
+MeshData SymbolDisc() { return Symbol([](MeshBuilder& b) { Tile(b, Ring({0.0f, 0.0f}, 0.5f, 20)); }); }
+MeshData SymbolRing() { return Symbol([](MeshBuilder& b) { Band(b, {0.0f, 0.0f}, 0.3f, 0.5f, 20); }); }
+MeshData SymbolTriangle() {
+  return Symbol([](MeshBuilder& b) { Tile(b, Ring({0.0f, -0.08f}, 0.58f, 3, kPi / 2.0f)); });
+}
+MeshData SymbolSquare() { return Symbol([](MeshBuilder& b) { Tile(b, {{-0.42f, -0.42f}, {0.42f, -0.42f}, {0.42f, 0.42f}, {-0.42f, 0.42f}}); }); }
+MeshData SymbolStar() {
+  return Symbol([](MeshBuilder& b) {
+    const std::vector<glm::vec2> inner = Ring({0.0f, 0.04f}, 0.21f, 5, kPi / 2.0f + kPi / 5.0f);
+    const std::vector<glm::vec2> tips = Ring({0.0f, 0.04f}, 0.54f, 5, kPi / 2.0f);
+    Tile(b, inner);
+    for (std::size_t i = 0; i < tips.size(); ++i) Tile(b, {inner[(i + 4) % 5], tips[i], inner[i]});
+  });
+}
+MeshData SymbolPlus() {
+  return Symbol([](MeshBuilder& b) {
+    Tile(b, {{-0.5f, -0.16f}, {0.5f, -0.16f}, {0.5f, 0.16f}, {-0.5f, 0.16f}});
+    Tile(b, {{-0.16f, -0.5f}, {0.16f, -0.5f}, {0.16f, -0.16f}, {-0.16f, -0.16f}});
+    Tile(b, {{-0.16f, 0.16f}, {0.16f, 0.16f}, {0.16f, 0.5f}, {-0.16f, 0.5f}});
+  });
+}
+MeshData SymbolHeart() {
+  return Symbol([](MeshBuilder& b) {
+    // Two round lobes over a point: a square on its corner with a disc on each upper side.
+    const float r = 0.25f;
+    Tile(b, Ring({-0.2f, 0.2f}, r, 16));
+    Tile(b, Ring({0.2f, 0.2f}, r, 16));
+    Tile(b, {{0.0f, -0.5f}, {0.38f, 0.04f}, {0.0f, 0.3f}, {-0.38f, 0.04f}});
+  });
+}
+MeshData SymbolBar() { return Symbol([](MeshBuilder& b) { Tile(b, {{-0.5f, -0.15f}, {0.5f, -0.15f}, {0.5f, 0.15f}, {-0.5f, 0.15f}}); }); }
+MeshData SymbolMoon() {
+  return Symbol([](MeshBuilder& b) {
+    // A crescent: what a disc leaves of another one, pushed towards its right; the two circles
+    // meet at 57.6 degrees either side of the right, where the horns end.
+    const glm::vec2 hole{0.18f, 0.0f};
+    const float meet = glm::radians(57.6f);
+    const int pieces = 14;
+    auto at = [&](int i) { return meet + (2.0f * kPi - 2.0f * meet) * static_cast<float>(i) / pieces; };
+    for (int i = 0; i < pieces; ++i) {
+      const float a0 = at(i), a1 = at(i + 1);
+      const glm::vec2 o0 = 0.5f * glm::vec2(std::cos(a0), std::sin(a0)), o1 = 0.5f * glm::vec2(std::cos(a1), std::sin(a1));
+      const glm::vec2 i0 = hole + 0.38f * glm::vec2(std::cos(a0), std::sin(a0));
+      const glm::vec2 i1 = hole + 0.38f * glm::vec2(std::cos(a1), std::sin(a1));
+      Tile(b, {i0, o0, o1, i1});
+    }
+  });
+}
+
 const std::map<std::string, MeshData, std::less<>>& Catalogue() {
   static const std::map<std::string, MeshData, std::less<>> meshes = [] {
     std::map<std::string, MeshData, std::less<>> m;
@@ -454,6 +558,15 @@ const std::map<std::string, MeshData, std::less<>>& Catalogue() {
     m["wood"] = Wood();
     m["grass"] = Grass();
     m["breakable"] = Breakable();
+    m["symbol-disc"] = SymbolDisc();
+    m["symbol-ring"] = SymbolRing();
+    m["symbol-triangle"] = SymbolTriangle();
+    m["symbol-square"] = SymbolSquare();
+    m["symbol-star"] = SymbolStar();
+    m["symbol-plus"] = SymbolPlus();
+    m["symbol-heart"] = SymbolHeart();
+    m["symbol-bar"] = SymbolBar();
+    m["symbol-moon"] = SymbolMoon();
     return m;
   }();
   return meshes;

@@ -60,6 +60,7 @@ struct MeshData {
 /// | "wood" | log piece 1 long along x, diameter 0.42, centred | 0 bark, 1 end faces |
 /// | "grass" | tuft of blades on the xz plane at y = 0, 1 high | 0 |
 /// | "breakable" | irregular rock chunk about 1 across, centred | 0 |
+/// | "symbol-disc", "symbol-ring", "symbol-triangle", "symbol-square", "symbol-star", "symbol-plus", "symbol-heart", "symbol-bar", "symbol-moon" | flat tiles of those shapes within 1 x 1 in xz, centred there, 0.1 high from y = 0 (their top faces +y); "up" of the triangle, star and heart is +z | 0 |
 const MeshData* FindBuiltInMesh(std::string_view name);
 
 /// The names of every built-in mesh, sorted.

@@ -100,6 +100,13 @@ const std::map<std::string, SpriteRecipe, std::less<>>& Catalogue() {
                                true};
     m["icons/vibration-off"] = {{Glyph(0xF10B, {0.25f, 0.0f, 0.75f, 1.0f}), Glyph(0xF05E, {0.15f, 0.1f, 0.85f, 0.9f}, kCross, false)},
                                 true};
+    // Shapes: a star, a circle, a triangle and a square in a grid; struck through when off.
+    const std::vector<SpriteLayer> shapes = {Glyph(0xF005, {0.0f, 0.52f, 0.46f, 0.98f}), Glyph(0xF111, {0.54f, 0.54f, 0.98f, 0.98f}),
+                                             Glyph(0xF04B, {0.04f, 0.02f, 0.44f, 0.46f}), Glyph(0xF0C8, {0.54f, 0.02f, 0.98f, 0.46f})};
+    m["icons/marks-on"] = {shapes, true};
+    std::vector<SpriteLayer> struck = shapes;
+    struck.push_back(Glyph(0xF05E, {0.1f, 0.1f, 0.9f, 0.9f}, kCross, false));
+    m["icons/marks-off"] = {struck, true};
     m["icons/restart"] = Icon(0xF01E);
     m["icons/lock"] = Icon(0xF023);
     m["icons/unlock"] = Icon(0xF09C);

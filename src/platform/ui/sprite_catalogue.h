@@ -39,7 +39,7 @@ struct SpriteRecipe {
 ///   "ui/circle", "ui/glow", "ui/ribbon", "ui/slot";
 /// - titles (a ribbon with its words): "titles/level-complete", "titles/level-failed";
 /// - icons: "icons/settings", "icons/sound-on", "icons/sound-off", "icons/vibration-on",
-///   "icons/vibration-off", "icons/restart", "icons/lock", "icons/unlock", "icons/add-slot",
+///   "icons/vibration-off", "icons/marks-on", "icons/marks-off", "icons/restart", "icons/lock", "icons/unlock", "icons/add-slot",
 ///   "icons/auto-merger", "icons/coin", "icons/wood", "icons/hand", "icons/close", "icons/check",
 ///   "icons/star", "icons/cart", "icons/plus", "icons/play", "icons/trophy", "icons/fire",
 ///   "icons/warning", "icons/heart", "icons/gift", "icons/bolt", "icons/hammer", "icons/arrow-right";
