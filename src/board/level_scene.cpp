@@ -70,6 +70,11 @@ constexpr float kWaitingAreaY = 1.5f;
 constexpr glm::vec3 kPadPlace{0.0f, hammer_pose::kWaitingPosition.y - 0.3f, hammer_pose::kWaitingPosition.z};
 constexpr glm::vec3 kPadScale{1.0f, 1.0f, 2.1f};
 constexpr float kPlankY = -1.0f;
+// Whatever the stage, the seven slots span x from -5.45 (the plank of seven) to 6.5 (slot 6 at
+// five), in the area's own units: drawn at this size and centred, they stay inside a 9:16
+// screen with a margin of 0.45 at the reference camera size.
+constexpr float kWaitingAreaShrink = 0.86f;
+constexpr float kWaitingAreaX = -0.525f;
 constexpr float kPlankDepth = 2.4f;
 
 // The palette's colour for a box, or a neutral one where the scene has no palette.
@@ -201,12 +206,21 @@ SceneObject& BuildBox(World& world, SceneObject& row, const BoxData& data, int i
   return box;
 }
 
+// On a 9:16 screen (x within +-5.625 at the reference camera size) the open box stands a little
+// right of the middle and the row is drawn a little smaller, so that the next box, 6 row units to
+// the left, shows whole beside the screen's edge and can be told by its colour and mark.
+constexpr float kBoxRowShrink = 0.85f;
+constexpr float kOpenBoxX = 0.8f;
+
 SceneObject& BuildBoxRow(World& world, SceneObject& root, const LevelData& level) {
-  const float scale = level_layout::FrameScale(level.cameraSize);
+  const float scale = level_layout::FrameScale(level.cameraSize) * kBoxRowShrink;
   const glm::vec3 lean{-kBoxAngles.x, 0.0f, 0.0f};
   // Where the open box lands, seen from the row's origin; the row is placed to put it on its line.
   const glm::vec3 openBox = platform::QuatFromEuler(lean) * kBoxOffset * scale;
-  SceneObject& row = Part(world, root, "boxes", {0.0f, 0.0f, level_layout::kBoxRowZ * level.cameraSize - openBox.z}, glm::vec3(scale));
+  SceneObject& row = Part(world, root, "boxes",
+                          {kOpenBoxX * level_layout::FrameScale(level.cameraSize), 0.0f,
+                           level_layout::kBoxRowZ * level.cameraSize - openBox.z},
+                          glm::vec3(scale));
   row.SetLocalEulerAngles(lean);
   for (std::size_t i = 0; i < level.boxes.size(); ++i) BuildBox(world, row, level.boxes[i], static_cast<int>(i));
   // The row stands high above the floor: its shadows would fall far from it, onto the board.
@@ -222,8 +236,9 @@ SceneObject& AddPlank(World& world, SceneObject& area, std::string name, float f
 
 // The waiting area: [0] the bar with seven slots, [1] and [2] the pieces shown with 6 and 7.
 ObjectList BuildWaitingArea(World& world, SceneObject& root, const LevelData& level) {
-  const float scale = level_layout::FrameScale(level.cameraSize);
-  SceneObject& area = Part(world, root, "waiting", {0.0f, kWaitingAreaY * scale, level_layout::kWaitingBarZ * level.cameraSize},
+  const float scale = level_layout::FrameScale(level.cameraSize) * kWaitingAreaShrink;
+  SceneObject& area = Part(world, root, "waiting",
+                           {kWaitingAreaX * scale, kWaitingAreaY * scale, level_layout::kWaitingBarZ * level.cameraSize},
                            glm::vec3(scale));
   // The bar's children are its slots and nothing else: the game panel lists them as slots.
   SceneObject& bar = world.CreateObject("bar", &area);

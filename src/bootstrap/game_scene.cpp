@@ -28,6 +28,7 @@
 #include "platform/world/world.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
+#include "ui/locked_booster.h"
 #include "ui/panel.h"
 #include "ui/ui_manager.h"
 
@@ -180,7 +181,7 @@ struct Booster {
 };
 
 Booster MakeBooster(World& world, std::string name, SceneObject& parent, float x, std::string icon,
-                    std::string caption, std::function<void()> onClick) {
+                    std::string caption, int unlockLevel, std::function<void()> onClick) {
   const glm::vec2 size{240.0f, 240.0f};
   platform::Button& button = ui_builder::PressButton(world, std::move(name), parent, {{x, kBoosterRowY}, size},
                                                      "ui/round-button", kBooster, std::move(caption), 30.0f,
@@ -196,30 +197,41 @@ Booster MakeBooster(World& world, std::string name, SceneObject& parent, float x
           .Object();
   platform::Text& count = ui_builder::Label(world, "count", badge, {{40.0f, 40.0f}, {80.0f, 80.0f}}, "0", 40.0f, kWhite, true);
   SceneObject& lock =
-      ui_builder::Picture(world, "lock", face, {size * 0.5f, size}, "icons/lock", {0.1f, 0.1f, 0.1f, 0.75f}).Object();
+      ui_builder::Picture(world, "lock", face, {size * 0.5f, size}, "icons/lock", {0.1f, 0.1f, 0.1f, 0.75f}, true).Object();
   button.interactable = false;
+  // The locked button takes no press: its lock does, and says when it opens.
+  lock.SetName(face.Name() + "_locked");
+  auto& hint = lock.AddComponent<LockedBooster>();
+  hint.booster = face.GetComponent<platform::RectTransform>();
+  hint.unlockLevel = unlockLevel;
+  hint.note = &ui_builder::Label(world, face.Name() + "_note", parent, {{x, kBoosterRowY + 175.0f}, {420.0f, 70.0f}}, "",
+                                 38.0f, kInk, true);
+  const platform::Ref<LockedBooster> self(hint);
+  lock.AddComponent<platform::Button>().AddListener([self] {
+    if (self) self->OnTap();
+  });
   return {&button, &count, &lock};
 }
 
-/// A tutorial overlay: a plate with one line per step; the lines from `firstHidden` on wait
-/// for their turn.
+/// A tutorial overlay: one line per step, each on its own plate, so that a step's plate goes
+/// with its line; the lines from `firstHidden` on wait for their turn.
 SceneObject& TutorialOverlay(World& world, std::string name, SceneObject& panel,
                              std::initializer_list<std::string> lines, std::size_t firstHidden) {
-  // Just above the boosters, clear of the box row and the waiting bar. The first two steps
-  // show together, one line each; the later step takes the middle once they have gone.
-  const glm::vec2 size{940.0f, 170.0f};
-  SceneObject& overlay = ui_builder::Element(world, std::move(name), panel, {{540.0f, 380.0f}, size});
-  auto& plate = overlay.AddComponent<platform::Image>();
-  plate.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  plate.raycastTarget = false;
+  // Over the booster band, where no hammer lies (the boosters are still locked on the levels
+  // that teach), clear of the gear on the left. The first two steps show together, one line
+  // each; the later step takes the middle once they have gone.
+  const glm::vec2 size{830.0f, 220.0f};
+  SceneObject& overlay = ui_builder::Element(world, std::move(name), panel, {{615.0f, kBoosterRowY}, size});
   const glm::vec2 lineSize{size.x, size.y * 0.5f};
   const float lineY[] = {size.y * 0.75f, size.y * 0.25f};
   std::size_t index = 0;
   for (const std::string& line : lines) {
     const glm::vec2 center{size.x * 0.5f, index < firstHidden ? lineY[index % 2] : size.y * 0.5f};
-    SceneObject& step =
-        ui_builder::Label(world, "step" + std::to_string(index), overlay, {center, lineSize}, line, 44.0f, kWhite, true)
-            .Object();
+    SceneObject& step = ui_builder::Element(world, "step" + std::to_string(index), overlay, {center, lineSize});
+    auto& plate = step.AddComponent<platform::Image>();
+    plate.color = {0.0f, 0.0f, 0.0f, 0.6f};
+    plate.raycastTarget = false;
+    ui_builder::Label(world, "text", step, {lineSize * 0.5f, lineSize}, line, 44.0f, kWhite, true);
     step.SetActive(index < firstHidden);
     ++index;
   }
@@ -262,12 +274,12 @@ GamePanel& BuildGamePanel(World& world, SceneObject& canvas, LevelManager& level
   panel.moneypos = &ui_builder::Element(world, "moneypos", root, {{540.0f, 900.0f}, {10.0f, 10.0f}});
   panel.woodpos = &ui_builder::Element(world, "woodpos", root, {{540.0f, 1020.0f}, {10.0f, 10.0f}});
 
-  const Booster addSlot = MakeBooster(world, "addslot", root, 360.0f, "icons/add-slot", "+1 SLOT", bind(&GamePanel::SlotAdd));
+  const Booster addSlot = MakeBooster(world, "addslot", root, 360.0f, "icons/add-slot", "+1 SLOT", kSlotUnlockLevel, bind(&GamePanel::SlotAdd));
   panel.addslotbtn = addSlot.button;
   panel.addSlotCountTEXT = addSlot.count;
   panel.lockslotimg = addSlot.lock;
   const Booster autoMerger =
-      MakeBooster(world, "automerger", root, 720.0f, "icons/auto-merger", "AUTO", bind(&GamePanel::AutoMerger));
+      MakeBooster(world, "automerger", root, 720.0f, "icons/auto-merger", "AUTO", kAutoUnlockLevel, bind(&GamePanel::AutoMerger));
   panel.autohammerbtn = autoMerger.button;
   panel.autoMergeCountTEXT = autoMerger.count;
   panel.lockautoimg = autoMerger.lock;
@@ -280,7 +292,7 @@ GamePanel& BuildGamePanel(World& world, SceneObject& canvas, LevelManager& level
   panel.tutorialM2 =
       &TutorialOverlay(world, "tutorialM2", root, {"Dark hammers are covered", "Take the hammers on top first"}, 2);
   panel.tutorialM3 = &TutorialOverlay(
-      world, "tutorialM3", root, {"No box for its colour? It waits below", "Don't let the waiting row fill up"}, 2);
+      world, "tutorialM3", root, {"No box for it? It waits in the row above", "Don't let the waiting row fill up"}, 2);
 
   // The market: one window, a page per booster.
   SceneObject& market = Window(world, "market", root, {860.0f, 900.0f});

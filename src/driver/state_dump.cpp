@@ -26,6 +26,7 @@
 #include "rewards/object_pool.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
+#include "ui/locked_booster.h"
 #include "ui/settings_panel.h"
 #include "ui/tutorials.h"
 #include "ui/ui_manager.h"
@@ -234,6 +235,18 @@ json WindowState(const ObjectRef& window) {
   return window ? json(window->ActiveInHierarchy()) : json(nullptr);
 }
 
+/// The note of each locked booster while it shows ("Unlocks at level 5"), else null.
+json LockedNotes(const GamePanel& game) {
+  json notes = json::object();
+  for (const LockedBooster* lock : game.Object().GetComponentsInChildren<LockedBooster>(true)) {
+    const platform::Text* note = lock->note.Get();
+    const bool shown = note != nullptr && note->Object().ActiveInHierarchy();
+    notes[lock->booster ? lock->booster->Object().Name() : lock->Object().Name()] =
+        shown ? json{{"text", note->text}, {"alpha", note->color.a}} : json(nullptr);
+  }
+  return notes;
+}
+
 json UiState() {
   json ui = json::object();
   UIManager* manager = UIManager::instance.Get();
@@ -269,7 +282,8 @@ json UiState() {
                       {"addslotbtn", game->addslotbtn ? json(game->addslotbtn->interactable) : json(nullptr)},
                       {"autohammerbtn", game->autohammerbtn ? json(game->autohammerbtn->interactable) : json(nullptr)},
                       {"SlotIndex", game->SlotIndex},       {"onAutoMerger", game->onAutoMerger},
-                      {"SlotPrice", game->SlotPrice},       {"AutoMergerPrice", game->AutoMergerPrice}};
+                      {"SlotPrice", game->SlotPrice},       {"AutoMergerPrice", game->AutoMergerPrice},
+                      {"lockedNotes", LockedNotes(*game)}};
   }
   return ui;
 }

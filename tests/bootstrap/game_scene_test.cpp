@@ -86,7 +86,7 @@ TEST(GameSceneTest, EveryControlHasItsDocumentedNameAndLiesOnTheScreen) {
                                                  "addslot",         "automerger",      "market_buy_slot",
                                                  "market_buy_auto", "market_close",    "unlock_close",
                                                  "settings",        "sound",           "vibration",
-                                                 "marks"};
+                                                 "marks",           "addslot_locked",  "automerger_locked"};
   EXPECT_EQ(names, documented);
 }
 

@@ -103,5 +103,27 @@ TEST(BoxProgress, EveryHammerInTheOpenBoxLightsAPegUntilTheBoxLeaves) {
   EXPECT_EQ(player.State()["boxes"][1]["pegsLit"], json::array({true, false, false}));
 }
 
+TEST(LockedBoosters, ATapShakesTheButtonAndANoteSaysWhenItUnlocksThenFades) {
+  PlayerSession player;
+  player.StartWith({});
+  EXPECT_EQ(player.State()["ui"]["boosters"]["lockedNotes"]["addslot"], nullptr);
+  struct Case {
+    const char* lock;
+    const char* booster;
+    const char* text;
+  };
+  for (const Case& c : {Case{"addslot_locked", "addslot", "Unlocks at level 5"},
+                        Case{"automerger_locked", "automerger", "Unlocks at level 15"}}) {
+    ASSERT_TRUE(player.Press(c.lock)) << c.lock;
+    player.Frames(2);
+    json state = player.State();
+    EXPECT_EQ(state["ui"]["boosters"]["lockedNotes"][c.booster]["text"], c.text);
+    EXPECT_TRUE(state["ui"]["boosters"]["lockedSlot"].get<bool>()) << "the tap unlocks nothing";
+    EXPECT_FALSE(state["ui"]["windows"]["market"].get<bool>());
+    player.Wait(2.0);
+    EXPECT_EQ(player.State()["ui"]["boosters"]["lockedNotes"][c.booster], nullptr) << "faded by itself";
+  }
+}
+
 }  // namespace
 }  // namespace e2e
