@@ -94,6 +94,8 @@ void main() {
 }
 )";
 
+// A shadow keeps 60 % of the sun's light: light enough that a hammer's shadow never reads as
+// another hammer.
 const char* const kLitFragment = R"(#version 300 es
 precision mediump float;
 precision mediump sampler2DShadow;
@@ -103,7 +105,7 @@ in highp vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
-  float lit = vShadow.z < 0.0 ? 1.0 : mix(0.35, 1.0, texture(uShadowMap, vShadow));
+  float lit = vShadow.z < 0.0 ? 1.0 : mix(0.6, 1.0, texture(uShadowMap, vShadow));
   fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
 }
 )";
@@ -119,7 +121,7 @@ in highp vec3 vShadow;
 uniform sampler2D uCoverage;
 out vec4 fragColor;
 void main() {
-  float lit = mix(1.0, 0.35, texture(uCoverage, vShadow.xy).r);
+  float lit = mix(1.0, 0.6, texture(uCoverage, vShadow.xy).r);
   fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
 }
 )";
