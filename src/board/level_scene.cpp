@@ -88,20 +88,6 @@ platform::Color PaletteColour(int paletteIndex) {
 
 platform::Color Darker(platform::Color colour) { return {colour.r * 0.7f, colour.g * 0.7f, colour.b * 0.7f, colour.a}; }
 
-/// A renderer of a built-in mesh with one colour per material slot.
-platform::MeshRenderer& AddLook(SceneObject& object, std::string mesh, std::initializer_list<platform::Color> colours,
-                                std::string shader = "lit") {
-  auto& renderer = object.AddComponent<platform::MeshRenderer>();
-  for (const platform::Color& colour : colours) {
-    platform::Material material;
-    material.name = mesh;
-    material.color = colour;
-    material.shader = shader;
-    renderer.materials.push_back(material);
-  }
-  renderer.mesh = std::move(mesh);
-  return renderer;
-}
 
 SceneObject& Part(World& world, SceneObject& parent, std::string name, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
   SceneObject& part = world.CreateObject(std::move(name), &parent);
@@ -135,7 +121,7 @@ void PlaceSlotPoint(SceneObject& slot, float x) {
 // A nail whose origin is its head: the flights drive it down by moving that to kNailDownY.
 void AddNail(World& world, SceneObject& box, std::size_t index) {
   SceneObject& nail = Part(world, box, "nail-" + std::to_string(index), {kSlotX[index], kNailHeadY, kNailZ});
-  AddLook(Part(world, nail, "nail-look", {0.0f, -kNailLength, 0.0f}, glm::vec3(kNailLength)), "nail", {{0.55f, 0.55f, 0.6f, 1.0f}});
+  platform::AddMeshRenderer(Part(world, nail, "nail-look", {0.0f, -kNailLength, 0.0f}, glm::vec3(kNailLength)), "nail", {{0.55f, 0.55f, 0.6f, 1.0f}});
 }
 
 // Dark ink on a light floor, white on a dark one.
@@ -149,14 +135,14 @@ void AddProgressPegs(World& world, SceneObject& box) {
   progress.litColour = kFilledPeg;
   for (std::size_t i = 0; i < kSlotX.size(); ++i) {
     SceneObject& peg = Part(world, box, "peg-" + std::to_string(i), {kSlotX[i], kBoxFloorY + kPegSize.y / 2.0f, kPegZ}, kPegSize);
-    AddLook(peg, "cylinder", {kEmptyPeg});
+    platform::AddMeshRenderer(peg, "cylinder", {kEmptyPeg});
     progress.pegs.emplace_back(&peg);
   }
 }
 
 void AddBoxMark(World& world, SceneObject& box, int paletteIndex) {
   SceneObject& mark = Part(world, box, "mark", {0.0f, kBoxFloorY, kBoxMarkZ}, {kBoxMarkSize, 0.3f, kBoxMarkSize});
-  AddLook(mark, "symbol-disc", {MarkInk(Darker(PaletteColour(paletteIndex)))}).SetEnabled(false);
+  platform::AddMeshRenderer(mark, "symbol-disc", {MarkInk(Darker(PaletteColour(paletteIndex)))}).SetEnabled(false);
   auto& colourMark = mark.AddComponent<ColourMark>();
   colourMark.paletteIndex = paletteIndex;
   colourMark.concealed = false;
@@ -174,13 +160,13 @@ void AddPiggy(World& world, SceneObject& box) {
       {{&piggy.fracOne, "piggy"}, {&piggy.fracTwo, "piggy-cracked"}, {&piggy.fracThree, "piggy-broken"}}};
   for (auto& [look, mesh] : looks) {
     SceneObject& part = Part(world, box, mesh, place, size);
-    AddLook(part, mesh, {pink, snout, cracks});
+    platform::AddMeshRenderer(part, mesh, {pink, snout, cracks});
     *look = &part;
   }
   piggy.fracTwo->SetActive(false);
   piggy.fracThree->SetActive(false);
   piggy.coin = &Part(world, box, "coin", place + glm::vec3(0.0f, 0.35f, 0.0f), glm::vec3(0.25f));
-  AddLook(*piggy.coin, "coin", {{1.0f, 0.82f, 0.2f, 1.0f}, {0.85f, 0.65f, 0.1f, 1.0f}});
+  platform::AddMeshRenderer(*piggy.coin, "coin", {{1.0f, 0.82f, 0.2f, 1.0f}, {0.85f, 0.65f, 0.1f, 1.0f}});
   piggy.partcilepig = &AddEffect(Part(world, box, "piggy-hit", place), "piggy-hit", 0.5f, pink);
   piggy.partcile = &AddEffect(Part(world, box, "piggy-burst", place), "coin-burst", 1.0f, {1.0f, 0.82f, 0.2f, 1.0f});
 }
@@ -195,7 +181,7 @@ SceneObject& BuildBox(World& world, SceneObject& row, const BoxData& data, int i
   pipe.pipeColor = palette;
   pipe.cpiPiggy = data.piggy;
   const platform::Color colour = PaletteColour(palette);
-  AddLook(box, "box", {colour, Darker(colour)});  // walls, floor
+  platform::AddMeshRenderer(box, "box", {colour, Darker(colour)});  // walls, floor
   // Children 0..2: slot points; 3..5: nails. The board and the flights count on this order.
   for (std::size_t i = 0; i < kSlotX.size(); ++i)
     PlaceSlotPoint(world.CreateObject("slot-" + std::to_string(i), &box), kSlotX[i]);
@@ -230,7 +216,7 @@ SceneObject& BuildBoxRow(World& world, SceneObject& root, const LevelData& level
 
 SceneObject& AddPlank(World& world, SceneObject& area, std::string name, float fromX, float toX) {
   SceneObject& plank = Part(world, area, std::move(name), {(fromX + toX) / 2.0f, kPlankY, kPadPlace.z}, {toX - fromX, 1.0f, kPlankDepth});
-  AddLook(plank, "bar", {{0.62f, 0.45f, 0.3f, 1.0f}});
+  platform::AddMeshRenderer(plank, "bar", {{0.62f, 0.45f, 0.3f, 1.0f}});
   return plank;
 }
 
@@ -245,7 +231,7 @@ ObjectList BuildWaitingArea(World& world, SceneObject& root, const LevelData& le
   for (int i = 0; i < kWaitingSlots; ++i) {
     SceneObject& slot = Part(world, bar, "slot-" + std::to_string(i), {kWaitingSpacing * static_cast<float>(i - 2), 0.0f, 0.0f});
     slot.AddComponent<WaitingPin>();
-    AddLook(Part(world, slot, "visual", kPadPlace, kPadScale), "slot", {{0.9f, 0.88f, 0.84f, 1.0f}, {0.75f, 0.72f, 0.68f, 1.0f}});
+    platform::AddMeshRenderer(Part(world, slot, "visual", kPadPlace, kPadScale), "slot", {{0.9f, 0.88f, 0.84f, 1.0f}, {0.75f, 0.72f, 0.68f, 1.0f}});
   }
   // The plank under five slots; with six the bar moves by -0.75 and a piece on the right shows,
   // with seven by -1.75 and a piece on the left shows as well.
@@ -275,7 +261,7 @@ void AddIce(World& world, SceneObject& pinObject, const glm::vec3& groupPlace, c
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string mesh = "ice-part-" + std::to_string(i + 1);
     SceneObject& part = world.CreateObject(mesh, &model);
-    AddLook(part, mesh, {iceColour}).castShadows = false;
+    platform::AddMeshRenderer(part, mesh, {iceColour}).castShadows = false;
     *parts[i] = &part;
   }
   ice.partcile = &AddEffect(world.CreateObject("ice-hit", &iceObject), "ice-hit", 0.6f, iceColour);
@@ -299,7 +285,7 @@ SceneObject& BuildPin(World& world, SceneObject& pins, const PinData& data, int 
   SceneObject& peg = Part(world, object, "vida", groupPlace + glm::vec3(0.0f, 0.0f, hammer_shape::kThickness / 2.0f),
                           {0.8f, 0.3f, 0.8f});
   peg.SetLocalEulerAngles(groupAngles);
-  AddLook(peg, "pin", {{0.7f, 0.7f, 0.72f, 1.0f}});
+  platform::AddMeshRenderer(peg, "pin", {{0.7f, 0.7f, 0.72f, 1.0f}});
   if (data.ice) AddIce(world, object, groupPlace, groupAngles);
   return object;
 }
@@ -330,7 +316,7 @@ void BuildGrass(World& world, SceneObject& root, const GrassData& data, int inde
     const float angle = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(data.pieces);
     SceneObject& piece = Part(world, patch, "grass-piece-" + std::to_string(i),
                               {data.radius * std::cos(angle), 0.0f, data.radius * std::sin(angle)}, glm::vec3(0.6f));
-    AddLook(piece, "grass", {{0.35f, 0.7f, 0.3f, 1.0f}}).castShadows = false;
+    platform::AddMeshRenderer(piece, "grass", {{0.35f, 0.7f, 0.3f, 1.0f}}).castShadows = false;
     grass.hiddenGrass.emplace_back(&piece);
   }
   grass.grassParticle = &AddEffect(world.CreateObject("grass-particle", &patch), "grass", 0.5f, {0.45f, 0.8f, 0.35f, 1.0f});
@@ -350,7 +336,7 @@ void BuildBreakable(World& world, SceneObject& root, const BreakableData& data, 
   floor.SetCenter({0.0f, -kSpotDepth / 2.0f, 0.0f});
   floor.SetSize({data.size, kSpotDepth, data.size});
   SceneObject& piece = Part(world, spot, "piece", {0.0f, data.height + data.size / 2.0f, 0.0f}, glm::vec3(data.size));
-  AddLook(piece, "breakable", {{0.7f, 0.55f, 0.4f, 1.0f}});
+  platform::AddMeshRenderer(piece, "breakable", {{0.7f, 0.55f, 0.4f, 1.0f}});
   piece.AddComponent<platform::BoxCollider>();
   auto& body = piece.AddComponent<platform::Rigidbody>();
   body.isKinematic = false;
@@ -365,7 +351,7 @@ void BuildPinRow(World& world, SceneObject& root, const PinRowData& data, int in
   for (int i = 0; i < 5; ++i) {
     SceneObject& post = Part(world, row, "post-" + std::to_string(i), {level_layout::kPostSpacing * static_cast<float>(i - 2), 0.0f, 0.0f},
                              glm::vec3(1.2f));
-    AddLook(post, "pin", {{0.6f, 0.45f, 0.3f, 1.0f}});
+    platform::AddMeshRenderer(post, "pin", {{0.6f, 0.45f, 0.3f, 1.0f}});
     post.SetActive(false);  // the row shows the ones it wants when it starts
     creator.pipesone.emplace_back(&post);
   }

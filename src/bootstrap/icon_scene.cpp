@@ -29,17 +29,6 @@ platform::Color Shade(platform::Color colour, float factor) {
   return {colour.r * factor, colour.g * factor, colour.b * factor, colour.a};
 }
 
-void AddLook(SceneObject& object, std::string mesh, std::initializer_list<platform::Color> colours) {
-  auto& renderer = object.AddComponent<platform::MeshRenderer>();
-  renderer.mesh = std::move(mesh);
-  for (const platform::Color& colour : colours) {
-    platform::Material material;
-    material.name = renderer.mesh;
-    material.color = colour;
-    renderer.materials.push_back(material);
-  }
-}
-
 void BuildCamera(platform::World& world) {
   SceneObject& object = world.CreateObject("Main Camera");
   object.SetTag("MainCamera");
@@ -57,7 +46,7 @@ void BuildBox(platform::World& world, platform::Color colour) {
   SceneObject& box = world.CreateObject("box");
   box.SetPosition({0.0f, -0.5f, 0.0f});
   box.SetLocalScale(glm::vec3(kBoxScale));
-  AddLook(box, "box", {colour, Shade(colour, 0.7f)});
+  platform::AddMeshRenderer(box, "box", {colour, Shade(colour, 0.7f)});
 }
 
 void BuildHammer(platform::World& world, platform::Color colour) {
@@ -66,10 +55,10 @@ void BuildHammer(platform::World& world, platform::Color colour) {
   hammer.SetEulerAngles({0.0f, kHammerTurn, 0.0f});
   hammer.SetLocalScale(glm::vec3(kHammerScale));
   SceneObject& body = world.CreateObject("body", &hammer);
-  AddLook(body, "hammer-body", {colour, Shade(colour, 0.8f)});
+  platform::AddMeshRenderer(body, "hammer-body", {colour, Shade(colour, 0.8f)});
   SceneObject& head = world.CreateObject("head", &hammer);
   head.SetLocalPosition({hammer_shape::kLength / 2.0f - hammer_shape::kHeadLength / 2.0f, 0.0f, 0.0f});
-  AddLook(head, "hammer-head", {{0.6f, 0.6f, 0.62f, 1.0f}});
+  platform::AddMeshRenderer(head, "hammer-head", {{0.6f, 0.6f, 0.62f, 1.0f}});
 }
 
 }  // namespace

@@ -19,6 +19,20 @@ constexpr float kMinFocusDistance = 0.1f;
 
 }  // namespace
 
+MeshRenderer& AddMeshRenderer(SceneObject& object, std::string mesh, std::initializer_list<Color> slotColours,
+                              std::string shader) {
+  auto& renderer = object.AddComponent<MeshRenderer>();
+  for (const Color& colour : slotColours) {
+    Material material;
+    material.name = mesh;
+    material.color = colour;
+    material.shader = shader;
+    renderer.materials.push_back(material);
+  }
+  renderer.mesh = std::move(mesh);
+  return renderer;
+}
+
 Material& MeshRenderer::MaterialAt(int slot) {
   if (slot < 0) {
     LogError("render", "material slot " + std::to_string(slot) + " of renderer on '" + Object().Name() +

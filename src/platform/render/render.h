@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ class MeshRenderer final : public Component {
   /// Slot `slot`'s material, growing the list with white materials when needed.
   Material& MaterialAt(int slot);
 };
+
+/// Adds a renderer of the built-in mesh with one plain material per slot, in the colours given
+/// (slot 0 first); each material is named after the mesh.
+MeshRenderer& AddMeshRenderer(SceneObject& object, std::string mesh, std::initializer_list<Color> slotColours,
+                              std::string shader = "lit");
 
 /// Plays one named clip of its template while enabled; events fire at given clip times.
 /// Enabling it (SetEnabled(true)) plays the clip from its start; disabling or hiding it stops
