@@ -1,5 +1,7 @@
 #include "frame/progress_store.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "board/level_container.h"
@@ -18,6 +20,50 @@ constexpr int kTargetFrameRate = 60;
 
 int FlagValue(bool isOn) { return isOn ? 1 : 0; }
 
+/// The values the stored progress, settings and booster counts can take in a run of the
+/// game. Progress stops at the largest 32-bit value; a setting is 0 or 1. (A negative
+/// booster count would leave its button neither usable nor opening the market.)
+struct StoredRange {
+  const char* key;
+  int min;
+  int max;
+  const char* what;  ///< what a value of the range is, for the repair message
+};
+
+constexpr StoredRange kStoredRanges[] = {
+    {keys::kLevel, 1, INT_MAX, "a level number (levels count from 1)"},
+    {keys::kMoney, 0, INT_MAX, "a coin total"},
+    {keys::kWood, 0, INT_MAX, "a wood total"},
+    {keys::kSound, 0, 1, "a setting (0 or 1)"},
+    {keys::kVibration, 0, 1, "a setting (0 or 1)"},
+    {keys::kSlotCount, 0, INT_MAX, "a number of uses"},
+    {keys::kAutoCount, 0, INT_MAX, "a number of uses"},
+};
+
+/// value + amount, held within [min, max] (computed wide, so nothing overflows).
+int AddWithin(int value, int amount, int min, int max) {
+  const long long sum = static_cast<long long>(value) + amount;
+  return static_cast<int>(std::clamp<long long>(sum, min, max));
+}
+
+/// Puts every stored value that no run of the game can have written (a hand-edited or
+/// damaged store) back to the nearest value of its range, names each one once, and saves
+/// the repairs together.
+void RepairStoredValues(platform::KeyValueStore& store) {
+  bool repaired = false;
+  for (const StoredRange& range : kStoredRanges) {
+    if (!store.HasKey(range.key)) continue;
+    const int stored = store.GetInt(range.key);
+    const int valid = std::clamp(stored, range.min, range.max);
+    if (valid == stored) continue;
+    platform::LogWarning(kModule, std::string("the stored \"") + range.key + "\" was " + std::to_string(stored) +
+                                      ", which is not " + range.what + "; it is repaired to " + std::to_string(valid));
+    store.SetInt(range.key, valid);
+    repaired = true;
+  }
+  if (repaired) store.Save();
+}
+
 }  // namespace
 
 // ---- DataManager ----------------------------------------------------------------------------
@@ -33,7 +79,8 @@ void DataManager::Awake() {
 }
 
 void DataManager::GetDatas() {
-  const platform::KeyValueStore& store = GetWorld().Store();
+  platform::KeyValueStore& store = GetWorld().Store();
+  RepairStoredValues(store);
   level = store.GetInt(LEVEL_DATA, 1);
   money = store.GetInt(MONEY_DATA, 0);
   wood = store.GetInt(WOOD_DATA, 0);
@@ -105,17 +152,17 @@ void GameManager::GetDependencies() {
 }
 
 void GameManager::AddMoney(int amount) {
-  money += amount;
+  money = AddWithin(money, amount, 0, INT_MAX);
   if (DataManager::instance) DataManager::instance->SetMoney(money);
 }
 
 void GameManager::AddWood(int amount) {
-  wood += amount;
+  wood = AddWithin(wood, amount, 0, INT_MAX);
   if (DataManager::instance) DataManager::instance->SetWood(wood);
 }
 
 void GameManager::LevelUp() {
-  level += 1;
+  level = AddWithin(level, 1, 1, INT_MAX);
   if (DataManager::instance) DataManager::instance->SetLevel(level);
 }
 

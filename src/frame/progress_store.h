@@ -30,7 +30,10 @@ inline constexpr int kSlotUnlockLevel = 5;
 inline constexpr int kAutoUnlockLevel = 15;
 
 /// Wraps the persistent store for the five core values. App-wide: the first instance is
-/// kept across scene loads; later copies remove themselves at once.
+/// kept across scene loads; later copies remove themselves at once. When it reads the store
+/// it first repairs every stored value outside its range (level below 1, negative totals or
+/// booster counts, settings other than 0 and 1) to the nearest valid one, with one warning
+/// per key.
 class DataManager final : public platform::Component {
  public:
   static inline platform::Ref<DataManager> instance;
@@ -79,8 +82,11 @@ class GameManager final : public platform::Component {
 
   void Awake() override;
 
+  /// Adds a signed amount and saves; the total stays within 0 to the largest 32-bit value.
   void AddMoney(int amount);
+  /// Adds a signed amount and saves; the total stays within 0 to the largest 32-bit value.
   void AddWood(int amount);
+  /// The next level, saved at once; the largest 32-bit level is the last and stays.
   void LevelUp();
   void RestartScene();
   void OpenScene(int sceneIndex);

@@ -1,6 +1,7 @@
 #include "ui/game_panel.h"
 
 #include <algorithm>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -59,7 +60,11 @@ void ShowNumber(const platform::Ref<platform::Text>& label, int value) {
   if (label) label->text = std::to_string(value);
 }
 
-int Truncated(float value) { return static_cast<int>(std::trunc(value)); }
+/// The value truncated toward zero, held within the 32-bit range (the float nearest the largest
+/// total lies above it).
+int Truncated(float value) {
+  return static_cast<int>(std::clamp<double>(std::trunc(value), INT_MIN, INT_MAX));
+}
 
 /// The number a label shows; 0 when it shows none.
 int ShownNumber(const platform::Text* label) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/store/key_value_store.h"
+#include "support/log_capture.h"
 #include "platform/scene/scene_object.h"
 #include "platform/world/world.h"
 
@@ -93,24 +97,25 @@ struct SettingCase {
 
 class StoredSettingTest : public ProgressStoreTest, public ::testing::WithParamInterface<SettingCase> {};
 
-TEST_P(StoredSettingTest, OnlyOneReadsAsOn) {
+// A setting outside 0/1 is repaired to the nearer of the two.
+TEST_P(StoredSettingTest, ReadsAsTheNearestFlag) {
   Boot({{"sound", GetParam().stored}, {"vibration", GetParam().stored}});
   EXPECT_EQ(Data().sound, GetParam().on);
   EXPECT_EQ(Data().vibration, GetParam().on);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredSettingTest,
-                         ::testing::Values(SettingCase{1, true}, SettingCase{0, false}, SettingCase{2, false},
+                         ::testing::Values(SettingCase{1, true}, SettingCase{0, false}, SettingCase{2, true},
                                            SettingCase{-1, false}));
 
-TEST_F(ProgressStoreTest, TogglingASoundStoredAsTwoStoresOneAndSaves) {
-  Boot({{"sound", 2}});
+TEST_F(ProgressStoreTest, TogglingARepairedSettingStoresTheFlippedFlag) {
+  Boot({{"sound", 2}, {"vibration", -4}});
   Data().SetSound(!Data().sound);
-  EXPECT_TRUE(Data().sound);
-  EXPECT_EQ(store_->Saved("sound"), 1);
+  EXPECT_FALSE(Data().sound);
+  EXPECT_EQ(store_->Saved("sound"), 0);
   Data().SetVibration(!Data().vibration);
-  EXPECT_FALSE(Data().vibration);
-  EXPECT_EQ(store_->Saved("vibration"), 0);
+  EXPECT_TRUE(Data().vibration);
+  EXPECT_EQ(store_->Saved("vibration"), 1);
 }
 
 TEST_F(ProgressStoreTest, SpendingLeavesTheSameTotalEverywhereAndSavesIt) {
@@ -170,6 +175,87 @@ TEST_F(ProgressStoreTest, RestartReloadsTheActiveSceneByItsBuildIndex) {
   Game().OpenScene(0);
   world_->Step();
   EXPECT_EQ(world_->Scenes().ActiveSceneName(), "Game");
+}
+
+// Progress that runs past its largest value stays there: no wrap to a negative balance or an
+// unplayable level (and no undefined behaviour for the sanitizers to stop on).
+struct SaturationCase {
+  const char* name;
+  std::map<std::string, int> preset;
+  std::function<void(GameManager&)> change;
+  const char* key;
+  int expected;
+};
+
+void PrintTo(const SaturationCase& c, std::ostream* out) { *out << c.name; }
+
+class SaturationTest : public ProgressStoreTest, public ::testing::WithParamInterface<SaturationCase> {};
+
+TEST_P(SaturationTest, StopsAtTheEdgeOfItsRange) {
+  Boot(GetParam().preset);
+  GetParam().change(Game());
+  const std::string key = GetParam().key;
+  const int working = key == "money" ? Game().money : key == "wood" ? Game().wood : Game().level;
+  EXPECT_EQ(working, GetParam().expected);
+  EXPECT_EQ(store_->Saved(key), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaturationTest,
+    ::testing::Values(
+        SaturationCase{"CoinsNearTheTop", {{"money", INT_MAX - 10}}, [](GameManager& g) { g.AddMoney(1000); }, "money",
+                       INT_MAX},
+        SaturationCase{"CoinsAtTheTop", {{"money", INT_MAX}}, [](GameManager& g) { g.AddMoney(INT_MAX); }, "money",
+                       INT_MAX},
+        SaturationCase{"SpendingMoreThanHeld", {{"money", 5}}, [](GameManager& g) { g.AddMoney(INT_MIN); }, "money", 0},
+        SaturationCase{"WoodNearTheTop", {{"wood", INT_MAX - 3}}, [](GameManager& g) { g.AddWood(10); }, "wood",
+                       INT_MAX},
+        SaturationCase{"LastLevel", {{"level", INT_MAX}}, [](GameManager& g) { g.LevelUp(); }, "level", INT_MAX}),
+    [](const ::testing::TestParamInfo<SaturationCase>& info) { return info.param.name; });
+
+// A value no run of the game can have written (a hand-edited or damaged store) is put back
+// into its range when the progress is read, saved so, and named once in the log.
+struct RepairCase {
+  const char* key;
+  int stored;
+  int repaired;
+};
+
+void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.key << "=" << c.stored; }
+
+class StoredValueRepairTest : public ProgressStoreTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(StoredValueRepairTest, IsRepairedToTheNearestValidValueWithOneMessage) {
+  testsupport::LogCapture log;
+  Boot({{GetParam().key, GetParam().stored}});
+  EXPECT_EQ(store_->Saved(GetParam().key), GetParam().repaired);
+  const auto warnings = log.Messages(platform::LogLevel::Warning, "progress");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(std::string("\"") + GetParam().key + "\""), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(std::to_string(GetParam().stored)), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(std::to_string(GetParam().repaired)), std::string::npos) << warnings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredValueRepairTest,
+                         ::testing::Values(RepairCase{"level", 0, 1}, RepairCase{"level", INT_MIN, 1},
+                                           RepairCase{"money", -3, 0}, RepairCase{"wood", -1, 0},
+                                           RepairCase{"sound", 2, 1}, RepairCase{"vibration", -7, 0},
+                                           RepairCase{"slotcount", -2, 0}, RepairCase{"autocount", -1, 0}));
+
+TEST_F(ProgressStoreTest, ARepairedLevelIsPlayedFromItsRepairedValue) {
+  Boot({{"level", -4}, {"money", -100}});
+  EXPECT_EQ(Game().level, 1);
+  EXPECT_EQ(Game().money, 0);
+  EXPECT_EQ(Data().level, 1);
+}
+
+TEST_F(ProgressStoreTest, ValuesInTheirRangeAreReadAsTheyAreAndNothingIsSaved) {
+  testsupport::LogCapture log;
+  Boot({{"level", INT_MAX}, {"money", INT_MAX}, {"wood", 0}, {"sound", 0}, {"vibration", 1}, {"slotcount", 9}});
+  EXPECT_EQ(Game().level, INT_MAX);
+  EXPECT_EQ(Game().money, INT_MAX);
+  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(store_->Saved("level"), std::nullopt) << "a store that needed no repair is not rewritten";
 }
 
 }  // namespace

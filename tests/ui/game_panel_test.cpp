@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -323,7 +324,27 @@ TEST(SetMoneyTest, ThePulseReachesItsTopHalfwayAndIsBackAtTheEnd) {
   EXPECT_NEAR(coins.LocalScale().x, 1.0f, 1e-4f);
 }
 
+TEST(SetMoneyTest, ACountToTheLargestTotalEndsOnIt) {
+  GameWorld game(WithStore({{"money", INT_MAX}}));
+  game.Boot();
+  GamePanel& panel = Panel();
+  // The float nearest the largest total lies just above it; the label must not wrap round.
+  panel.SetMoney(static_cast<float>(INT_MAX), 0.1f);
+  game.Step(10);
+  EXPECT_EQ(panel.moneyText()->text, "2147483647");
+}
+
 // ---- developer keys -------------------------------------------------------------------------
+
+TEST(DeveloperKeysTest, CoinsNearTheLargestTotalStopThere) {
+  GameWorld game(WithStore({{"money", INT_MAX - 5}}));
+  game.Boot();
+  game.Key(platform::Key::M);
+  EXPECT_EQ(GameManager::instance->money, INT_MAX);
+  EXPECT_EQ(game.Stored("money"), INT_MAX);
+  game.Step();  // the counter shows the total of the frame before
+  EXPECT_EQ(Panel().moneyText()->text, "2147483647");
+}
 
 TEST(DeveloperKeysTest, EachPressActsOnce) {
   GameWorld game(WithStore({}));
