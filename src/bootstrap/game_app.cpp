@@ -29,11 +29,15 @@ std::unique_ptr<platform::KeyValueStore> OpenStore(const std::string& storePath)
                                                        : std::filesystem::path(storePath));
 }
 
+/// The notification log lies beside the progress: in the player's data folder, or beside a
+/// store file given by hand (a test's, a replay's), so that such runs leave the player's alone.
 std::unique_ptr<platform::PublisherSdk> MakeSdk(const std::string& storePath) {
   // A run that keeps nothing on disk leaves no notification log behind either.
-  const bool inMemory = storePath == kMemoryStorePath;
-  return std::make_unique<platform::LoggingPublisherSdk>(inMemory ? std::filesystem::path()
-                                                                  : platform::LoggingPublisherSdk::DefaultLogPath());
+  if (storePath == kMemoryStorePath) return std::make_unique<platform::LoggingPublisherSdk>(std::filesystem::path());
+  const std::filesystem::path logFile =
+      storePath.empty() ? platform::LoggingPublisherSdk::DefaultLogPath()
+                        : std::filesystem::path(storePath).parent_path() / platform::LoggingPublisherSdk::kLogName;
+  return std::make_unique<platform::LoggingPublisherSdk>(logFile);
 }
 
 /// Every clip of the game. Synthesis takes a good part of a second and its result never

@@ -30,6 +30,7 @@
 #include "ui/game_panel.h"
 #include "ui/locked_booster.h"
 #include "ui/panel.h"
+#include "ui/save_notice.h"
 #include "ui/ui_manager.h"
 
 namespace tapwright {
@@ -396,6 +397,16 @@ TutorialPanel& BuildTutorialPanel(World& world, SceneObject& canvas) {
   return panel;
 }
 
+/// Along the bottom edge, over every panel (the canvas draws its last child last).
+void BuildSaveNotice(World& world, SceneObject& canvas) {
+  auto& watch = canvas.AddComponent<SaveNotice>();
+  SceneObject& notice =
+      ui_builder::Picture(world, "saveNotice", canvas, {{540.0f, 34.0f}, {620.0f, 56.0f}}, "ui/pill", kStop).Object();
+  ui_builder::Label(world, "text", notice, {{310.0f, 28.0f}, {600.0f, 50.0f}}, kSaveNoticeText, 32.0f, kWhite, true);
+  notice.SetActive(false);
+  watch.notice = &notice;
+}
+
 void BuildInterface(World& world, UIManager& manager, LevelManager& levelManager) {
   SceneObject& canvasObject = world.CreateObject("Canvas");
   auto& canvas = canvasObject.AddComponent<platform::Canvas>();
@@ -406,6 +417,7 @@ void BuildInterface(World& world, UIManager& manager, LevelManager& levelManager
   BuildSettingsMenu(world, manager.gamePanel->Object());
   BuildHardLevelBanner(world, manager.gamePanel->Object());
   BuildRewardPools(world, canvasObject, *manager.gamePanel, *manager.endPanel);
+  BuildSaveNotice(world, canvasObject);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "driver/headless_driver.h"
 
 #include <cmath>
+#include <optional>
 #include <istream>
 #include <ostream>
 
@@ -58,6 +59,24 @@ platform::SceneObject* FindControl(platform::World& world, const std::string& na
   }
   return nullptr;
 }
+
+/// Notices the saves that fail while one command runs (a relaunch replaces the store).
+class SaveWatch {
+ public:
+  explicit SaveWatch(platform::World& world) : store_(&world.Store()), failedBefore_(store_->FailedSaves()) {}
+
+  /// Why a save failed since the watch began, or nothing when none did.
+  std::optional<std::string> Failure(platform::World& world) const {
+    const platform::KeyValueStore& now = world.Store();
+    const int failedBefore = &now == store_ ? failedBefore_ : 0;
+    if (now.FailedSaves() == failedBefore) return std::nullopt;
+    return now.LastSaveFailure();
+  }
+
+ private:
+  const platform::KeyValueStore* store_;
+  int failedBefore_;
+};
 
 }  // namespace
 
@@ -156,7 +175,7 @@ struct HeadlessDriver::Impl {
     if (key.empty()) throw CommandError{"\"key\" must not be empty"};
     if (value < INT32_MIN || value > INT32_MAX) throw CommandError{"\"value\" must fit a 32-bit integer"};
     world->Store().SetInt(key, static_cast<int>(value));
-    if (!world->Store().Save()) throw CommandError{"the store could not be saved"};
+    world->Store().Save();  // a failure is answered like every other failed save
     return Ok();
   }
 
@@ -185,7 +204,15 @@ std::string HeadlessDriver::Handle(std::string_view line) {
   json command = json::parse(line, nullptr, false);
   if (command.is_discarded()) return json{{"error", "the line is not valid JSON"}}.dump();
   try {
-    return impl_->Dispatch(command).dump();
+    const SaveWatch saves(*impl_->world);
+    json answer = impl_->Dispatch(command);
+    if (std::optional<std::string> failure = saves.Failure(*impl_->world)) {
+      // The command has taken effect; only what it saved did not reach the disk.
+      answer = impl_->Ok();
+      answer.erase("ok");
+      answer["error"] = "progress not saved: " + *failure;
+    }
+    return answer.dump();
   } catch (const CommandError& e) {
     return json{{"error", e.message}}.dump();
   }

@@ -25,7 +25,7 @@ std::string LevelTypeName(LevelType type) {
 
 LoggingPublisherSdk::LoggingPublisherSdk(std::filesystem::path logFile) : logFile_(std::move(logFile)) {}
 
-std::filesystem::path LoggingPublisherSdk::DefaultLogPath() { return UserDataDir() / "sdk-events.jsonl"; }
+std::filesystem::path LoggingPublisherSdk::DefaultLogPath() { return UserDataDir() / kLogName; }
 
 void LoggingPublisherSdk::AddReadyListener(std::function<void()> listener) {
   if (listener) pendingListeners_.push_back(std::move(listener));

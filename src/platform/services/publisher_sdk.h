@@ -50,6 +50,8 @@ class LoggingPublisherSdk final : public PublisherSdk {
   explicit LoggingPublisherSdk(std::filesystem::path logFile);
   /// UserDataDir() / "sdk-events.jsonl".
   static std::filesystem::path DefaultLogPath();
+  /// The log's file name, in whichever folder it is kept.
+  static constexpr const char* kLogName = "sdk-events.jsonl";
 
   void AddReadyListener(std::function<void()> listener) override;
   void Initialize() override;

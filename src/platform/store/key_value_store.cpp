@@ -1,5 +1,7 @@
 #include "platform/store/key_value_store.h"
 
+#include <utility>
+
 namespace platform {
 
 bool MemoryStore::HasKey(const std::string& key) const { return values_.contains(key); }
@@ -11,7 +13,14 @@ int MemoryStore::GetInt(const std::string& key, int defaultValue) const {
 
 void MemoryStore::SetInt(const std::string& key, int value) { values_[key] = value; }
 
-bool MemoryStore::Save() { return true; }
+MemoryStore::MemoryStore(std::map<std::string, int> values, std::string cannotSaveReason)
+    : values_(std::move(values)), cannotSaveReason_(std::move(cannotSaveReason)) {}
+
+bool MemoryStore::Save() {
+  if (cannotSaveReason_.empty()) return true;
+  CountFailedSave(cannotSaveReason_);
+  return false;
+}
 
 std::map<std::string, int> MemoryStore::Values() const { return values_; }
 

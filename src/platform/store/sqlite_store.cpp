@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/services/data_dirs.h"
 #include "platform/core/log.h"
@@ -41,6 +43,7 @@ struct OpenedFile {
   Db db;
   Statement upsert;
   std::map<std::string, int> values;
+  bool valuesRead = false;  ///< values holds all the file holds (possibly nothing)
 };
 
 MaybeFailure FailureFromSqlite(sqlite3* db, int resultCode, const std::string& step) {
@@ -175,6 +178,57 @@ bool EmptyFileWithWal(const std::filesystem::path& file) {
   return !error && walSize > 0;
 }
 
+/// Checks the layout and the integrity of an open store and reads its values.
+MaybeFailure ReadStore(sqlite3* db, OpenedFile& opened) {
+  bool hasTable = false;
+  if (MaybeFailure failure = CheckLayout(db, hasTable)) return failure;
+  if (MaybeFailure failure = CheckIntegrity(db)) return failure;
+  if (hasTable) {
+    if (MaybeFailure failure = ReadValues(db, opened.values)) return failure;
+  }
+  opened.valuesRead = true;
+  return std::nullopt;
+}
+
+/// "file:" URI of a path, every byte that could be read as URI syntax percent-encoded.
+std::string FileUri(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      uri += {'%', kHex[c >> 4], kHex[c & 0xf]};
+    }
+  }
+  return uri;
+}
+
+/// Reads the store's values without writing anything: for a file or folder that cannot be
+/// written. A write-ahead-logged file needs its index file beside it, which a read-only
+/// folder cannot take; without a -wal file the main file holds everything, and is read as
+/// it stands.
+OpenedFile ReadWithoutWriting(const std::filesystem::path& file) {
+  OpenedFile opened;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return opened;
+  const auto walSize = std::filesystem::file_size(WithSuffix(file, "-wal"), error);
+  const bool walHoldsNothing = error || walSize == 0;
+  for (const bool asItStands : {false, true}) {
+    if (asItStands && !walHoldsNothing) break;
+    const std::string name = asItStands ? FileUri(file) + "?immutable=1" : file.string();
+    const int flags = SQLITE_OPEN_READONLY | (asItStands ? SQLITE_OPEN_URI : 0);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    opened = OpenedFile{};
+    opened.db.reset(raw);
+    if (rc != SQLITE_OK) continue;
+    sqlite3_busy_timeout(raw, 2000);
+    if (!ReadStore(raw, opened)) return opened;
+  }
+  return OpenedFile{};
+}
+
 MaybeFailure OpenFile(const std::filesystem::path& file, OpenedFile& opened) {
   if (EmptyFileWithWal(file)) return UnusableFile("it is empty but its -wal file is not");
   sqlite3* raw = nullptr;
@@ -188,12 +242,9 @@ MaybeFailure OpenFile(const std::filesystem::path& file, OpenedFile& opened) {
   // it (and delete the -wal): a damaged file is kept exactly as it was found.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  bool hasTable = false;
-  if (MaybeFailure failure = CheckLayout(raw, hasTable)) return failure;
-  if (MaybeFailure failure = CheckIntegrity(raw)) return failure;
-  if (hasTable) {
-    if (MaybeFailure failure = ReadValues(raw, opened.values)) return failure;
-  }
+  if (MaybeFailure failure = ReadStore(raw, opened)) return failure;
+  // SQLite opens a file it may not write read-only without a word; every save would fail.
+  if (sqlite3_db_readonly(raw, "main") == 1) return OpenFailure{false, "it is read-only"};
   if (MaybeFailure failure = Configure(raw)) return failure;
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return Prepare(raw,
@@ -212,6 +263,25 @@ std::string UtcTimestamp() {
 }
 
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm"};
+
+/// Which of the file's -wal and -shm files exist now.
+std::vector<bool> CompanionsPresent(const std::filesystem::path& file) {
+  std::vector<bool> present;
+  std::error_code ignored;
+  for (const char* suffix : kCompanionSuffixes) present.push_back(std::filesystem::exists(WithSuffix(file, suffix), ignored));
+  return present;
+}
+
+/// Reading a write-ahead-logged file makes an empty -wal file and an index (-shm) beside it;
+/// once the connection is closed without keeping the file, those are removed again, and only
+/// what was there before stays (and goes along when the file is moved aside).
+void RemoveCompanionsMadeSince(const std::filesystem::path& file, const std::vector<bool>& before) {
+  for (std::size_t i = 0; i < std::size(kCompanionSuffixes); ++i) {
+    if (before[i]) continue;
+    std::error_code ignored;
+    std::filesystem::remove(WithSuffix(file, kCompanionSuffixes[i]), ignored);
+  }
+}
 
 bool NameIsTaken(const std::filesystem::path& candidate) {
   std::error_code ignored;
@@ -248,13 +318,13 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
   return aside;
 }
 
-std::unique_ptr<KeyValueStore> MemoryStoreWith(const std::map<std::string, int>& values) {
-  auto store = std::make_unique<MemoryStore>();
-  for (const auto& [key, value] : values) store->SetInt(key, value);
-  return store;
-}
-
 constexpr const char* kNotSaved = "this run's progress is kept in memory only and will not be saved";
+
+/// The stand-in for a progress file that cannot be used: what could be read of it, and saves
+/// that fail for `reason`.
+std::unique_ptr<KeyValueStore> UnsavedStore(std::map<std::string, int> values, std::string reason) {
+  return std::make_unique<MemoryStore>(std::move(values), std::move(reason));
+}
 
 }  // namespace
 
@@ -271,33 +341,48 @@ std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::filesystem::path& fi
   std::error_code folderError;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), folderError);
   if (folderError) {
-    LogError(kModule, "could not create the folder of the progress file " + file.string() + " (" +
-                          folderError.message() + "); " + kNotSaved);
-    return std::make_unique<MemoryStore>();
+    const std::string reason = "the folder of the progress file " + file.string() + " could not be created (" +
+                               folderError.message() + ")";
+    LogError(kModule, reason + "; " + kNotSaved);
+    return UnsavedStore({}, reason);
   }
 
+  const std::vector<bool> companionsBefore = CompanionsPresent(file);
   OpenedFile opened;
   MaybeFailure failure = OpenFile(file, opened);
   if (failure && !failure->fileUnusable) {
-    LogError(kModule, "could not use the progress file " + file.string() + " (" + failure->reason + "); " + kNotSaved);
-    return MemoryStoreWith(opened.values);
+    if (!opened.valuesRead) {
+      opened = OpenedFile{};
+      opened = ReadWithoutWriting(file);
+    }
+    opened.upsert.reset();
+    opened.db.reset();
+    RemoveCompanionsMadeSince(file, companionsBefore);
+    const std::string reason = "the progress file " + file.string() + " cannot be written (" + failure->reason + ")";
+    if (opened.valuesRead) {
+      LogError(kModule, reason + "; the saved progress is read, but " + kNotSaved);
+    } else {
+      LogError(kModule, "could not use the progress file " + file.string() + " (" + failure->reason + "); " + kNotSaved);
+    }
+    return UnsavedStore(std::move(opened.values), reason);
   }
   if (failure) {
     opened = OpenedFile{};  // closes the file before it is moved
+    RemoveCompanionsMadeSince(file, companionsBefore);
     std::string moveError;
     const std::filesystem::path aside = MoveAside(file, moveError);
     if (aside.empty()) {
-      LogError(kModule, "the progress file " + file.string() + " was unreadable (" + failure->reason +
-                            ") and could not be moved aside (" + moveError +
-                            "); the game starts from defaults and " + kNotSaved);
-      return std::make_unique<MemoryStore>();
+      const std::string reason = "the progress file " + file.string() + " was unreadable (" + failure->reason +
+                                 ") and could not be moved aside (" + moveError + ")";
+      LogError(kModule, reason + "; the game starts from defaults and " + kNotSaved);
+      return UnsavedStore({}, reason);
     }
     LogError(kModule, "the progress file " + file.string() + " was unreadable (" + failure->reason +
                           "); it was moved to " + aside.string() + " and the game starts from defaults");
     if (MaybeFailure fresh = OpenFile(file, opened)) {
-      LogError(kModule, "could not create a new progress file " + file.string() + " (" + fresh->reason + "); " +
-                            kNotSaved);
-      return std::make_unique<MemoryStore>();
+      const std::string reason = "a new progress file " + file.string() + " could not be created (" + fresh->reason + ")";
+      LogError(kModule, reason + "; " + kNotSaved);
+      return UnsavedStore({}, reason);
     }
   }
   return std::unique_ptr<KeyValueStore>(
@@ -321,9 +406,13 @@ void SqliteStore::SetInt(const std::string& key, int value) {
 std::map<std::string, int> SqliteStore::Values() const { return values_; }
 
 bool SqliteStore::Save() {
-  if (dirty_.empty()) return true;
+  if (dirty_.empty()) {
+    CountSuccessfulSave();
+    return true;
+  }
   if (WriteDirtyKeys()) {
     dirty_.clear();
+    CountSuccessfulSave();
     return true;
   }
   const std::string reason = sqlite3_errmsg(db_);
@@ -331,6 +420,7 @@ bool SqliteStore::Save() {
   if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   LogError(kModule, "could not save progress to " + file_.string() + " (" + reason +
                         "); the changes are kept and go with the next save");
+  CountFailedSave("could not save progress to " + file_.string() + " (" + reason + ")");
   return false;
 }
 

@@ -21,9 +21,12 @@ namespace platform {
 class SqliteStore final : public KeyValueStore {
  public:
   /// Opens (or creates) the store file. Never fails: a file that is not a usable
-  /// store is moved aside to "<file>.corrupt-<UTC time>" (with its -wal and -shm
-  /// files) and a fresh store starts in its place; when no file can be used at all
-  /// the result is a MemoryStore. Each of these cases is logged (module "store").
+  /// store is moved aside to "<file>.corrupt-<UTC time>" (with the -wal and -shm
+  /// files it had; none that opening it made) and a fresh store starts in its place.
+  /// A file that can be read but not written (a read-only file or folder) gives a
+  /// MemoryStore holding its values; when no file can be used at all, an empty one.
+  /// Such a MemoryStore fails every save (CannotSaveReason says why). Each of these
+  /// cases is logged once (module "store").
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
   /// UserDataDir() / "progress.db".
   static std::filesystem::path DefaultPath();

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -251,7 +254,9 @@ TEST_P(UnusablePlaceTest, GameRunsOnAMemoryStoreAndTouchesNothing) {
 
   EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
   store->SetInt("level", 2);
-  EXPECT_TRUE(store->Save());
+  EXPECT_FALSE(store->Save()) << "nothing reaches a file, and whoever saves is told so";
+  EXPECT_EQ(store->FailedSaves(), 1);
+  EXPECT_THAT(store->CannotSaveReason(), HasSubstr(place.string()));
   EXPECT_EQ(store->GetInt("level"), 2);
   EXPECT_TRUE(MovedAsideFiles().empty());
   const auto errors = log_.Messages(LogLevel::Error, "store");
@@ -272,5 +277,95 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnusablePlaceTest,
                                                          return dir / "data" / "progress.db";
                                                        }}),
                          [](const testing::TestParamInfo<UnusablePlace>& info) { return info.param.name; });
+
+// ---- files that are only there to be read -----------------------------------------------------
+
+/// The names in the store's folder other than the store file itself.
+std::vector<std::string> OtherNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename() != "progress.db") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct ReadOnlyPlace {
+  const char* name;
+  bool folderReadOnly;  ///< else only the file is
+  bool walLeftByACrash; ///< the last save still sits in a -wal file beside the store
+};
+
+void PrintTo(const ReadOnlyPlace& place, std::ostream* out) { *out << place.name; }
+
+class ReadOnlyPlaceTest : public SqliteStoreTest, public testing::WithParamInterface<ReadOnlyPlace> {
+ protected:
+  void TearDown() override {
+    chmod(dir_.Path().c_str(), 0755);  // so that the folder can be removed
+  }
+};
+
+TEST_P(ReadOnlyPlaceTest, TheSavedProgressIsReadAndEverySaveFails) {
+  const std::map<std::string, int> saved{{"level", 7}, {"money", 1234}};
+  if (GetParam().walLeftByACrash) {
+    EXPECT_EXIT(
+        {
+          auto store = OpenStore();
+          for (const auto& [key, value] : saved) store->SetInt(key, value);
+          store->Save();
+          _exit(0);  // no close: the save stays in the -wal file
+        },
+        testing::ExitedWithCode(0), "");
+    ASSERT_GT(std::filesystem::file_size(file_.string() + "-wal"), 0u);
+  } else {
+    auto store = OpenStore();
+    for (const auto& [key, value] : saved) store->SetInt(key, value);
+    ASSERT_TRUE(store->Save());
+  }
+  const std::string original = testsupport::ReadFile(file_);
+  const std::vector<std::string> namesBefore = OtherNames(dir_.Path());
+  testsupport::OpenToUnprivileged(dir_.Path());
+  chmod(file_.c_str(), 0444);
+  if (GetParam().folderReadOnly) chmod(dir_.Path().c_str(), 0555);
+
+  testsupport::RunUnprivileged([&] {
+    auto store = OpenStore();
+    EXPECT_EQ(store->Values(), saved) << "the progress on the file is shown";
+    EXPECT_THAT(store->CannotSaveReason(), HasSubstr(file_.string()));
+    store->SetInt("money", 1300);
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(store->FailedSaves(), 2) << "every failed save is counted";
+    const auto errors = log_.Messages(LogLevel::Error, "store");
+    ASSERT_THAT(errors, SizeIs(1)) << "one message when the file is opened, none per save";
+    EXPECT_THAT(errors[0], HasSubstr(file_.string()));
+    EXPECT_THAT(errors[0], HasSubstr("cannot be written"));
+    EXPECT_THAT(errors[0], HasSubstr("saved progress is read"));
+  });
+  EXPECT_EQ(testsupport::ReadFile(file_), original);
+  EXPECT_EQ(OtherNames(dir_.Path()), namesBefore) << "nothing is moved aside, made or left beside the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadOnlyPlaceTest,
+                         testing::Values(ReadOnlyPlace{"ReadOnlyFile", false, false},
+                                         ReadOnlyPlace{"ReadOnlyFolder", true, false},
+                                         ReadOnlyPlace{"ReadOnlyFolderAfterACrash", true, true}),
+                         [](const testing::TestParamInfo<ReadOnlyPlace>& info) { return info.param.name; });
+
+TEST_F(SqliteStoreTest, AMovedAsideStoreTakesNoEmptyCompanionsAlong) {
+  // A store of ours (write-ahead logged) whose value is not an integer: reading it makes an
+  // empty -wal and an index file, which must not be left beside the moved-aside copy.
+  RunSql(file_,
+         "PRAGMA journal_mode=WAL;"
+         "CREATE TABLE key_values (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+         "INSERT INTO key_values VALUES ('level', 'twelve');");
+  ASSERT_TRUE(OtherNames(dir_.Path()).empty());
+
+  auto store = OpenStore();
+
+  ASSERT_THAT(MovedAsideFiles(), SizeIs(1));
+  const std::string aside = MovedAsideFiles()[0].filename().string();
+  for (const std::string& name : OtherNames(dir_.Path()))
+    EXPECT_TRUE(name == aside || name == "progress.db-wal" || name == "progress.db-shm") << name << " was left behind";
+}
 
 }  // namespace
