@@ -17,6 +17,7 @@
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/pin.h"
+#include "obstacles/grass_control.h"
 #include "obstacles/ice_control.h"
 #include "obstacles/piggy_control.h"
 #include "platform/audio/audio.h"
@@ -27,6 +28,7 @@
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
 #include "ui/locked_booster.h"
+#include "ui/save_notice.h"
 #include "ui/settings_panel.h"
 #include "ui/tutorials.h"
 #include "ui/ui_manager.h"
@@ -211,6 +213,17 @@ json BoxesState(const LevelContainer& board) {
   return boxes;
 }
 
+json GrassState(const LevelContainer& board, const std::vector<Pin*>& pins) {
+  json patches = json::array();
+  for (const GrassControl* grass : board.Object().GetComponentsInChildren<GrassControl>(true)) {
+    json tufts = json::array();
+    for (const ObjectRef& tuft : grass->hiddenGrass)
+      tufts.push_back(tuft ? json{{"scale", tuft->LocalScale().x}, {"shown", tuft->ActiveInHierarchy()}} : json(nullptr));
+    patches.push_back({{"over", grass->over}, {"hooks", PinIndices(pins, grass->hooks)}, {"tufts", tufts}});
+  }
+  return patches;
+}
+
 json WaitingState(const LevelContainer& board, const std::vector<Pin*>& pins) {
   json slots = json::array();
   for (const auto& slot : board.WaitingPoints) {
@@ -369,6 +382,13 @@ json TutorialState(platform::World& world) {
   return tutorial;
 }
 
+json SaveNoticeState(platform::World& world) {
+  const SaveNotice* watch = FindComponent<SaveNotice>(world);
+  if (watch == nullptr) return nullptr;
+  const platform::Text* label = watch->notice ? watch->notice->GetComponentInChildren<platform::Text>(true) : nullptr;
+  return {{"shown", Shown(watch->notice)}, {"text", label != nullptr ? json(label->text) : json(nullptr)}};
+}
+
 json HardLevelState(platform::World& world) {
   const HardLevel* banner = FindComponent<HardLevel>(world);
   if (banner == nullptr) return nullptr;
@@ -448,6 +468,7 @@ json DumpState(platform::World& world) {
     for (Pin* pin : pins) pinStates.push_back(PinState(*board, *pin));
     state["pins"] = pinStates;
     state["waiting"] = WaitingState(*board, pins);
+    state["grass"] = GrassState(*board, pins);
   } else {
     state["board"] = nullptr;
   }
@@ -455,6 +476,7 @@ json DumpState(platform::World& world) {
   state["ui"]["settings"] = SettingsState(world);
   state["ui"]["tutorial"] = TutorialState(world);
   state["ui"]["hardLevel"] = HardLevelState(world);
+  state["ui"]["saveNotice"] = SaveNoticeState(world);
   state["soundTable"] = SoundTableState();
   state["rewards"] = RewardsState(world);
   state["delayManager"] = DelayState();

@@ -1,5 +1,6 @@
-// Ice and the piggy bank in play: a board that ice leaves without a move, and a piggy box that
-// cracks with every tapped or parked hammer driven into it, but not with the auto merger's.
+// Ice, the piggy bank and grass in play: a board that ice leaves without a move, a piggy box that
+// cracks with every tapped or parked hammer driven into it, but not with the auto merger's, and
+// grass that clears once its hammers are in their box.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,34 @@ TEST(PiggySession, HammersTheAutoMergerPlacesFillThePiggyBoxWithoutCrackingIt) {
   state = player.State();
   EXPECT_EQ(state["boxes"][1]["piggy"], BankAt(1));  // carried away cracked once
   EXPECT_EQ(state["ui"]["endContainer"], "success");
+}
+
+// ---- grass --------------------------------------------------------------------------------------
+
+/// kOpenLevel with a patch of three tufts watching red pins 0 and 2.
+std::string GrassLevel() {
+  std::string level = kOpenLevel;
+  const std::size_t end = level.rfind('}');
+  return level.substr(0, end) + R"(, "grass": [{"x": 0, "z": -3, "pins": [0, 2], "pieces": 3, "radius": 0.6}]})";
+}
+
+TEST(GrassSession, ThePatchClearsTuftByTuftOnceBothWatchedHammersAreInTheirBox) {
+  PlayerSession player({{1, GrassLevel()}});
+  player.StartWith({});
+  json grass = player.State()["grass"];
+  ASSERT_EQ(grass.size(), 1u);
+  EXPECT_EQ(grass[0]["over"], false);
+  EXPECT_EQ(grass[0]["hooks"], json::array({0, 2}));
+  ASSERT_EQ(grass[0]["tufts"].size(), 3u);
+  for (const json& tuft : grass[0]["tufts"]) EXPECT_GT(tuft["scale"].get<double>(), 0.0);
+
+  player.TapAndSettle(0);
+  EXPECT_EQ(player.State()["grass"][0]["over"], false) << "one watched hammer is not enough";
+  player.TapAndSettle(2);
+  player.Wait(1.0);
+  grass = player.State()["grass"];
+  EXPECT_EQ(grass[0]["over"], true);
+  for (const json& tuft : grass[0]["tufts"]) EXPECT_EQ(tuft["scale"].get<double>(), 0.0);
 }
 
 }  // namespace
