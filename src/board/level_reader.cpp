@@ -39,27 +39,50 @@ std::string Join(std::initializer_list<std::string_view> words) {
   return out;
 }
 
-// Catches a key given twice in one object: the JSON parser would quietly keep the last one.
-class DuplicateKeyWatch {
+// Builds the document while it catches a key given twice in one object (the JSON library
+// would quietly keep the last one). It sees every element once as it streams past, so reading
+// takes time in proportion to the file; the path of the problem is put together only on failure.
+class DuplicateKeyCheckingParser {
  public:
-  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        CountElement();
-        frames_.push_back({event == json::parse_event_t::array_start, -1, {}, {}});
-        break;
-      case json::parse_event_t::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second) Fail(Path(), "given twice");
-        break;
-      }
-      case json::parse_event_t::value: CountElement(); break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end: frames_.pop_back(); break;
-    }
-    return true;
+  explicit DuplicateKeyCheckingParser(json& document) : dom_(document) {}
+
+  bool null() { return Element() && dom_.null(); }
+  bool boolean(bool value) { return Element() && dom_.boolean(value); }
+  bool number_integer(json::number_integer_t value) { return Element() && dom_.number_integer(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return Element() && dom_.number_unsigned(value); }
+  bool number_float(json::number_float_t value, const json::string_t& text) {
+    return Element() && dom_.number_float(value, text);
+  }
+  bool string(json::string_t& value) { return Element() && dom_.string(value); }
+  bool binary(json::binary_t& value) { return Element() && dom_.binary(value); }
+
+  bool start_object(std::size_t elements) {
+    Element();
+    frames_.push_back({false, -1, {}, {}});
+    return dom_.start_object(elements);
+  }
+  bool key(json::string_t& name) {
+    Frame& frame = frames_.back();
+    frame.key = name;
+    if (!frame.keys.insert(name).second) Fail(Path(), "given twice");
+    return dom_.key(name);
+  }
+  bool end_object() {
+    frames_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t elements) {
+    Element();
+    frames_.push_back({true, -1, {}, {}});
+    return dom_.start_array(elements);
+  }
+  bool end_array() {
+    frames_.pop_back();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    return dom_.parse_error(position, token, error);  // throws the library's error
   }
 
  private:
@@ -70,23 +93,35 @@ class DuplicateKeyWatch {
     std::set<std::string> keys;
   };
 
-  void CountElement() {
+  /// Counts one more element of the list being read.
+  bool Element() {
     if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    return true;
   }
 
   std::string Path() const {
     std::string path;
     for (const Frame& frame : frames_)
-      path = frame.array ? Element(path, static_cast<std::size_t>(frame.index)) : Key(path, frame.key);
+      path = frame.array ? tapwright::Element(path, static_cast<std::size_t>(frame.index)) : Key(path, frame.key);
     return path;
   }
 
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
   std::vector<Frame> frames_;
 };
 
+std::string TooLong(std::uintmax_t bytes) {
+  return "the file holds " + std::to_string(bytes) + " bytes; a level file may hold at most " +
+         std::to_string(kMaxLevelFileBytes) + " (1 MiB)";
+}
+
 json ParseJson(std::string_view text) {
+  if (text.size() > kMaxLevelFileBytes) Fail("", TooLong(text.size()));
   try {
-    return json::parse(text.begin(), text.end(), DuplicateKeyWatch{});
+    json document;
+    DuplicateKeyCheckingParser parser(document);
+    json::sax_parse(text.begin(), text.end(), &parser);
+    return document;
   } catch (const json::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 2, ..." without the library's tag.
     std::string message = e.what();
@@ -314,6 +349,8 @@ LevelRead ReadLevelFile(const std::filesystem::path& file) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error))
     return Failed(fileName, "no such level file in " + file.parent_path().string());
+  if (const auto size = std::filesystem::file_size(file, error); !error && size > kMaxLevelFileBytes)
+    return Failed(fileName, TooLong(size));  // not even read
   std::ifstream in(file, std::ios::binary);
   if (!in.is_open()) return Failed(fileName, "the file cannot be opened in " + file.parent_path().string());
   std::ostringstream text;

@@ -16,6 +16,10 @@ struct LevelRead {
   std::string error;                       ///< empty when level is set
 };
 
+/// The longest level file the game reads, in bytes (1 MiB; the largest shipped level holds a
+/// few kilobytes). A longer one is refused with a message saying so, before it is parsed.
+inline constexpr std::size_t kMaxLevelFileBytes = std::size_t{1} << 20;
+
 /// Only the reading: JSON into level data, every entry typed and in range, no rule checked yet.
 LevelRead ReadUncheckedLevelText(std::string_view text, const std::string& fileName);
 /// Reading and the level rules (board/level_rules.h): data the game can build and play.

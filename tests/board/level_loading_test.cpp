@@ -79,7 +79,21 @@ std::function<std::string()> Text(const char* text) {
   return [text] { return std::string(text); };
 }
 
+/// The good level followed by blanks up to this many bytes.
+std::function<std::string()> PaddedTo(std::size_t bytes) {
+  return [bytes] {
+    std::string text = GoodLevel().dump();
+    text.resize(bytes, ' ');
+    return text;
+  };
+}
+
 class MalformedFile : public testing::TestWithParam<BadFile> {};
+
+TEST(LevelFile, AFileOfExactlyTheCapIsRead) {
+  const LevelRead read = tapwright::ReadLevelText(PaddedTo(tapwright::kMaxLevelFileBytes)(), "level-7.json");
+  EXPECT_NE(read.level, nullptr) << read.error;
+}
 
 TEST_P(MalformedFile, IsRefusedWithOneMessageNamingTheEntry) {
   const LevelRead read = tapwright::ReadLevelText(GetParam().text(), "level-7.json");
@@ -97,6 +111,11 @@ const BadFile kBadFiles[] = {
     {"NotAnObject", Text("[1, 2]"), "level-7.json: a level file must be an object, not a list"},
     {"KeyGivenTwice", Text(R"({"cameraSize": 10, "boxes": [{"color": "Red", "color": "Blue"}]})"),
      "level-7.json: boxes[0].color: given twice"},
+    {"KeyGivenTwiceDeepInAList",
+     Text(R"({"cameraSize": 10, "pins": [{}, {}, {"colors": [{}, {"color": "Red", "hidden": true, "color": "Red"}]}]})"),
+     "level-7.json: pins[2].colors[1].color: given twice"},
+    {"LongerThanTheCap", PaddedTo(tapwright::kMaxLevelFileBytes + 1),
+     "level-7.json: the file holds 1048577 bytes; a level file may hold at most 1048576 (1 MiB)"},
     {"MissingCameraSize", Changed([](json& l) { l.erase("cameraSize"); }), "level-7.json: cameraSize: missing"},
     {"CameraSizeNotANumber", Changed([](json& l) { l["cameraSize"] = "10"; }),
      "level-7.json: cameraSize: must be a number, not a string"},
@@ -447,6 +466,12 @@ TEST_F(LevelLoader, RefusesMissingBrokenAndMisnamedLevels) {
     EXPECT_EQ(resources_.TryLoadTemplate(path).error,
               std::string(path) + ": not a level resource (levels are named levels/level-N, N from 1)");
   }
+}
+
+TEST_F(LevelLoader, RefusesAFileOverTheCapByItsSize) {
+  testsupport::WriteFile(folder_.Path() / "level-2.json", std::string(3 << 20, ' '));
+  EXPECT_EQ(resources_.TryLoadTemplate("levels/level-2").error,
+            "level-2.json: the file holds 3145728 bytes; a level file may hold at most 1048576 (1 MiB)");
 }
 
 TEST(ShippedLevels, EveryShippedFileLoads) {
