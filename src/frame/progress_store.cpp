@@ -36,6 +36,7 @@ constexpr StoredRange kStoredRanges[] = {
     {keys::kWood, 0, INT_MAX, "a wood total"},
     {keys::kSound, 0, 1, "a setting (0 or 1)"},
     {keys::kVibration, 0, 1, "a setting (0 or 1)"},
+    {keys::kColorMarks, 0, 1, "a setting (0 or 1)"},
     {keys::kSlotCount, 0, INT_MAX, "a number of uses"},
     {keys::kAutoCount, 0, INT_MAX, "a number of uses"},
 };

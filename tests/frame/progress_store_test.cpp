@@ -240,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredValueRepairTest,
                          ::testing::Values(RepairCase{"level", 0, 1}, RepairCase{"level", INT_MIN, 1},
                                            RepairCase{"money", -3, 0}, RepairCase{"wood", -1, 0},
                                            RepairCase{"sound", 2, 1}, RepairCase{"vibration", -7, 0},
+                                           RepairCase{"colormarks", 3, 1},
                                            RepairCase{"slotcount", -2, 0}, RepairCase{"autocount", -1, 0}));
 
 TEST_F(ProgressStoreTest, ARepairedLevelIsPlayedFromItsRepairedValue) {
