@@ -42,7 +42,7 @@ bool EntryZeroHidden(const Pin* pin) {
 }
 
 bool Contains(const ObjectList& list, const platform::SceneObject& object) {
-  return std::any_of(list.begin(), list.end(), [&](const ObjectRef& entry) { return entry.Get() == &object; });
+  return std::any_of(list.begin(), list.end(), [&](const ObjectRef& entry) { return entry == &object; });
 }
 
 void Erase(ObjectList& list, const platform::SceneObject* object) {
@@ -355,16 +355,18 @@ void Hook::ColorAlert() {
 void Hook::Ray() {
   if (rayOver || !rayOn) return;
   const glm::vec3 direction = Object().Up() * -raycastDistance;
-  for (const ObjectRef& point : ObjectList(rayPoints)) {
-    if (point) PerformRaycast(point->Position(), direction);
+  // PerformRaycast never changes this hammer's ray points, so they need no copy.
+  rayCasts_.resize(rayPoints.size());
+  for (std::size_t i = 0; i < rayPoints.size(); ++i) {
+    if (const platform::SceneObject* origin = rayPoints[i].Get()) PerformRaycast(rayCasts_[i], origin->Position(), direction);
   }
   std::erase_if(lastHitObject, [](const ObjectRef& entry) { return !entry; });
   std::erase_if(lastHitObjectChild, [](const ObjectRef& entry) { return !entry; });
 }
 
-void Hook::PerformRaycast(glm::vec3 origin, glm::vec3 direction) {
-  const platform::RaycastHit hit = GetWorld().GetPhysics().Raycast(origin, direction, raycastDistance);
-  if (!hit || !hit.collider->Object().CompareTag("Hammer") || rayLastObj) return;
+void Hook::PerformRaycast(platform::RepeatedCast& cast, glm::vec3 origin, glm::vec3 direction) {
+  const platform::RaycastHit hit = cast.Raycast(GetWorld().GetPhysics(), origin, direction, raycastDistance);
+  if (rayLastObj || !hit || !hit.collider->Object().CompareTag("Hammer")) return;
   platform::SceneObject& coveredGroup = hit.collider->Object();
   if (auto* group = coveredGroup.GetComponent<hammergroup>()) group->locked = true;
   platform::SceneObject* coveredHammer = coveredGroup.GetChild(0);
@@ -374,7 +376,7 @@ void Hook::PerformRaycast(glm::vec3 origin, glm::vec3 direction) {
   }
   // Each covered group is kept once: with repeats the nine places filled up in the first
   // frames, and a group uncovered later (by the auto merger) was locked but never freed.
-  if (Contains(lastHitObject, coveredGroup) || lastHitObject.size() > 8) return;
+  if (lastHitObject.size() > 8 || Contains(lastHitObject, coveredGroup)) return;
   lastHitObject.emplace_back(&coveredGroup);
   lastHitObjectChild.emplace_back(coveredHammer);
 }

@@ -7,6 +7,7 @@
 #include "game_types.h"
 #include "platform/scene/component.h"
 #include "platform/core/engine_object.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/tasks/task.h"
 #include "platform/tween/tween.h"
@@ -89,11 +90,14 @@ class Hook final : public platform::Component {
 
   platform::Task StartRoutine();
   platform::Task Loop();
-  void PerformRaycast(glm::vec3 origin, glm::vec3 direction);
+  /// One look-ahead ray; `cast` remembers its last answer (a ray point asks the same each frame).
+  void PerformRaycast(platform::RepeatedCast& cast, glm::vec3 origin, glm::vec3 direction);
 
   /// The box flight of a tap and of the auto merger: into slot `pipeInt` of the open box.
   void FlyIntoOpenBox(Pipe& openBox, BoxArrival arrival);
   void FlyIntoWaitingArea();
+  std::vector<platform::RepeatedCast> rayCasts_;  // one per ray point
+
   /// Leaves the pin: off the board's list and out of the group, which stays where it is.
   platform::SceneObject* LeavePin();
   /// Colour tweens of the body, shade and head toward palette materials (null: part untouched).

@@ -14,28 +14,26 @@ class EngineObject {
   EngineObject& operator=(const EngineObject&) = delete;
   virtual ~EngineObject() { *alive_ = false; }
 
-  /// A watch on this object's life; expired or false once it is freed.
-  std::weak_ptr<const bool> Watch() const { return alive_; }
+  /// This object's life flag, shared: it outlives the object and reads false once it is freed.
+  std::shared_ptr<const bool> Life() const { return alive_; }
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 /// A weak reference to a scene object or component: Get() is null once the target is freed.
-/// Game code keeps these wherever a target may go away before the holder does.
+/// Game code keeps these wherever a target may go away before the holder does. It shares the
+/// target's life flag (a few bytes that outlive the target), so that Get() is a plain read.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(T* target) : ptr_(target) {  // NOLINT: implicit by design, like a pointer
-    if (target != nullptr) watch_ = static_cast<const EngineObject*>(target)->Watch();
+    if (target != nullptr) life_ = static_cast<const EngineObject*>(target)->Life();
   }
   Ref(T& target) : Ref(&target) {}  // NOLINT
 
-  T* Get() const {
-    auto alive = watch_.lock();
-    return (alive && *alive) ? ptr_ : nullptr;
-  }
+  T* Get() const { return (life_ && *life_) ? ptr_ : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -44,11 +42,15 @@ class Ref {
   void Reset() { *this = Ref(); }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
-  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+  /// The same as a.Get() == b, looking at the life flag only when the pointers match.
+  friend bool operator==(const Ref& a, const T* b) {
+    if (b == nullptr) return a.Get() == nullptr;
+    return a.ptr_ == b && *a.life_;
+  }
 
  private:
   T* ptr_ = nullptr;
-  std::weak_ptr<const bool> watch_;
+  std::shared_ptr<const bool> life_;
 };
 
 }  // namespace platform

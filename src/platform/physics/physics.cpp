@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/log.h"
@@ -124,6 +125,18 @@ bool PhysicsPart<Self>::Live() const {
 }
 
 template <class Self>
+void PhysicsPart<Self>::OnEnable() {
+  live_ = true;
+  GetWorld().GetPhysics().MarkChanged();
+}
+
+template <class Self>
+void PhysicsPart<Self>::OnDisable() {
+  live_ = false;
+  GetWorld().GetPhysics().MarkChanged();
+}
+
+template <class Self>
 void PhysicsPart<Self>::Awake() {
   GetWorld().GetPhysics().Enrol(static_cast<Self&>(*this));
 }
@@ -152,15 +165,13 @@ void Physics::Withdraw(const BoxCollider& collider) {
   treeStale_ = true;
 }
 
-// Nothing is looked at while no placement anywhere and no collider's shape has changed: a
-// still scene costs a ray nothing but the walk down the tree.
-void Physics::BringUpToDate() const {
+void Physics::Refresh() const {
   const std::uint64_t generation = SceneObject::TransformGeneration();
-  if (!treeStale_ && !reshaped_ && generation == seenGeneration_) return;
   bool moved = refitDue_;
   for (ColliderEntry& entry : colliders_) moved = entry.Refresh() || moved;
   const auto boundsOf = [this](int i) { return colliders_[static_cast<std::size_t>(i)].TreeBounds(); };
   if (treeStale_ || (moved && !tree_.Refit(boundsOf))) tree_.Build(static_cast<int>(colliders_.size()), boundsOf);
+  if (treeStale_ || moved) ++stamp_;
   treeStale_ = false;
   reshaped_ = false;
   refitDue_ = false;
@@ -169,17 +180,59 @@ void Physics::BringUpToDate() const {
 
 void Physics::Withdraw(const Rigidbody& body) { std::erase(bodies_, &body); }
 
-RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) const {
+bool Physics::CanCast(const glm::vec3& origin, const glm::vec3& direction) {
   const float length = glm::length(direction);
-  if (!(length > 0.0f) || !std::isfinite(length) || !std::isfinite(origin.x + origin.y + origin.z)) {
+  return length > 0.0f && std::isfinite(length) && std::isfinite(origin.x + origin.y + origin.z);
+}
+
+RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) const {
+  if (!CanCast(origin, direction)) {
     LogError("physics", "ray cast with a zero or invalid direction or origin; nothing is hit");
     return {};
   }
+  const float length = glm::length(direction);
   if (!(maxDistance >= 0.0f)) return {};
-  // Ray parameters (multiples of `direction`) stay the same in every box's local space,
-  // which is why the comparison below works in them and turns into a distance at the end.
   BringUpToDate();
-  float bestT = maxDistance / length;
+  float t = 0.0f;
+  BoxCollider* collider = Cast(origin, direction, maxDistance / length, t);
+  if (collider == nullptr) return {};
+  return {collider, origin + direction * t, t * length};
+}
+
+std::uint64_t Physics::Stamp() const {
+  BringUpToDate();
+  return stamp_;
+}
+
+namespace {
+
+/// The same bits (so -0 and 0 differ).
+template <class Value>
+bool SameBits(const Value& a, const Value& b) {
+  return std::memcmp(&a, &b, sizeof(Value)) == 0;
+}
+
+}  // namespace
+
+RaycastHit RepeatedCast::Raycast(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction,
+                                 float maxDistance) {
+  const std::uint64_t stamp = physics.Stamp();
+  if (stamp != stamp_ || !SameBits(origin, origin_) || !SameBits(direction, direction_) ||
+      !SameBits(maxDistance, maxDistance_)) {
+    hit_ = physics.Raycast(origin, direction, maxDistance);
+    // An invalid cast is not remembered: it says so each time it is asked.
+    stamp_ = Physics::CanCast(origin, direction) ? stamp : 0;
+    origin_ = origin;
+    direction_ = direction;
+    maxDistance_ = maxDistance;
+  }
+  return hit_;
+}
+
+// Ray parameters (multiples of `direction`) stay the same in every box's local space, which is
+// why the comparison works in them.
+BoxCollider* Physics::Cast(const glm::vec3& origin, const glm::vec3& direction, float tLimit, float& t) const {
+  float bestT = tLimit;
   int best = -1;
   const PreparedRay ray(origin, direction);
   tree_.VisitAlongRay(ray, bestT, [&](int index, float& tLimit) {
@@ -195,8 +248,8 @@ RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     best = index;
     tLimit = t;
   });
-  if (best < 0) return {};
-  return {colliders_[static_cast<std::size_t>(best)].collider, origin + direction * bestT, bestT * length};
+  t = bestT;
+  return best < 0 ? nullptr : colliders_[static_cast<std::size_t>(best)].collider;
 }
 
 void Physics::Step(float stepSeconds) {

@@ -9,10 +9,10 @@
 #include "platform/core/engine_object.h"
 #include "platform/physics/bounds_tree.h"
 #include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
 
 namespace platform {
 
-class SceneObject;
 class World;
 
 /// What colliders and rigid bodies share: they enrol with the world's physics for as long as
@@ -21,8 +21,8 @@ template <class Self>
 class PhysicsPart : public Component {
  public:
   void Awake() override;
-  void OnEnable() override { live_ = true; }
-  void OnDisable() override { live_ = false; }
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -95,10 +95,19 @@ class Physics {
   /// woke first wins.
   RaycastHit Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kNoLimit) const;
   RaycastHit Raycast(const Ray& ray, float maxDistance = kNoLimit) const { return Raycast(ray.origin, ray.direction, maxDistance); }
+  /// A ray with a finite origin and a finite direction that is not zero (any other is an error).
+  static bool CanCast(const glm::vec3& origin, const glm::vec3& direction);
 
   /// One fixed step: moves non-kinematic bodies, pushes them out of what they touch and
   /// reports the contacts that began.
   void Step(float stepSeconds);
+
+  /// Stays the same for as long as every cast would give the answer it gave before: it moves
+  /// with every change of a collider's box, of the colliders enrolled and of whether one counts.
+  std::uint64_t Stamp() const;
+  /// Something that decides what a cast meets may have changed without the physics being
+  /// told (an object was marked for destruction): the stamp moves on.
+  void MarkChanged() { ++stamp_; }
 
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};  ///< world units per second squared
 
@@ -117,8 +126,16 @@ class Physics {
   void Enrol(Rigidbody& body);
   void Withdraw(const BoxCollider& collider);
   void Withdraw(const Rigidbody& body);
-  /// Brings every collider's box and the tree over them up to date with the scene.
-  void BringUpToDate() const;
+  /// Brings every collider's box and the tree over them up to date with the scene. Nothing is
+  /// looked at while no placement anywhere and no collider has changed: a still scene costs a
+  /// ray nothing but the walk down the tree.
+  void BringUpToDate() const {
+    if (treeStale_ || reshaped_ || refitDue_ || SceneObject::TransformGeneration() != seenGeneration_) Refresh();
+  }
+  void Refresh() const;
+  /// The nearest live collider along the ray within tLimit multiples of direction, and where
+  /// the ray enters it (t); null when there is none.
+  BoxCollider* Cast(const glm::vec3& origin, const glm::vec3& direction, float tLimit, float& t) const;
   void Integrate(float stepSeconds);
   std::vector<TouchingPair> FindTouches();
   void ReportNewTouches(const std::vector<TouchingPair>& touches);
@@ -130,8 +147,23 @@ class Physics {
   mutable bool reshaped_ = false;   // a collider's centre or size was set since the last look
   mutable bool refitDue_ = false;   // a box was refreshed since, outside BringUpToDate
   mutable std::uint64_t seenGeneration_ = 0;  // transform generation the boxes were brought to
+  mutable std::uint64_t stamp_ = 1;  // see Stamp
   std::vector<Rigidbody*> bodies_;                // the same
   std::vector<TouchingPair> touching_;  // pairs in contact at the last step
+};
+
+/// One cast asked again and again (a look-ahead ray, frame after frame): answered from memory
+/// while the very same ray is asked and the physics' stamp has not moved.
+class RepeatedCast {
+ public:
+  RaycastHit Raycast(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction, float maxDistance);
+
+ private:
+  std::uint64_t stamp_ = 0;  // 0: never asked (the physics' stamp starts at 1)
+  glm::vec3 origin_{0.0f};
+  glm::vec3 direction_{0.0f};
+  float maxDistance_ = 0.0f;
+  RaycastHit hit_;
 };
 
 }  // namespace platform

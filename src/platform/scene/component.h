@@ -69,6 +69,9 @@ class Component : public TaskOwner {
   bool awaitingBuild_ = false;        // created inside a template or scene build not yet finished
   bool destroyCallbacksDone_ = false; // OnDisable/OnDestroy of its destruction have run
   bool freeing_ = false;              // about to be freed in this destruction phase
+  // Its class has an Update or FixedUpdate of its own (the world calls only those).
+  bool updates_ = true;
+  bool fixedUpdates_ = true;
 };
 
 }  // namespace platform

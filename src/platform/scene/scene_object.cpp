@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,6 +27,14 @@ float Wrap360(double degrees) {
   if (wrapped < 0.0) wrapped += 360.0;
   const float result = static_cast<float>(wrapped);
   return result >= 360.0f ? 0.0f : result;
+}
+
+/// Setting a placement to exactly what it is changes nothing, so it need not tell the caches of
+/// world-space data (TransformGeneration) that something moved. Bits, not values, so that -0
+/// and 0 stay apart.
+template <class Value>
+bool SameBits(const Value& a, const Value& b) {
+  return std::memcmp(&a, &b, sizeof(Value)) == 0;
 }
 
 }  // namespace
@@ -67,16 +76,18 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const SceneObject* o = this; o != nullptr; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void SceneObject::UpdateActivity() {
+  const bool active = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+  if (active == activeInHierarchy_) return;  // so is every descendant's
+  activeInHierarchy_ = active;
+  for (SceneObject* child : children_) child->UpdateActivity();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool wasActive = ActiveInHierarchy();
   activeSelf_ = active;
+  UpdateActivity();
   const bool nowActive = ActiveInHierarchy();
   if (wasActive != nowActive) world_->OnActivityChanged(*this, nowActive);
 }
@@ -125,6 +136,7 @@ void SceneObject::Reattach(SceneObject* parent) {
   std::erase(SiblingList(), this);
   parent_ = parent;
   SiblingList().push_back(this);
+  UpdateActivity();
   MarkWorldDirty();
 }
 
@@ -184,6 +196,7 @@ void SceneObject::UpdateWorldCache() const {
 }
 
 void SceneObject::SetLocalPosition(const glm::vec3& p) {
+  if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
   MarkWorldDirty();
 }
@@ -198,7 +211,9 @@ void SceneObject::SetPosition(const glm::vec3& p) {
 }
 
 void SceneObject::SetLocalRotation(const glm::quat& q) {
-  localRotation_ = glm::normalize(q);
+  const glm::quat normalized = glm::normalize(q);
+  if (SameBits(normalized, localRotation_)) return;
+  localRotation_ = normalized;
   MarkWorldDirty();
 }
 
@@ -217,6 +232,7 @@ glm::vec3 SceneObject::EulerAngles() const { return EulerFromQuat(Rotation()); }
 void SceneObject::SetEulerAngles(const glm::vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
 
 void SceneObject::SetLocalScale(const glm::vec3& s) {
+  if (SameBits(s, localScale_)) return;
   localScale_ = s;
   MarkWorldDirty();
 }

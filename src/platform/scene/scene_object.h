@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -41,7 +43,7 @@ class SceneObject final : public EngineObject {
   /// The object's own active flag.
   bool ActiveSelf() const { return activeSelf_; }
   /// Active itself and every ancestor active: only such objects get callbacks.
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   /// Showing wakes and starts components that never ran; hiding ends every task of the subtree.
   void SetActive(bool active);
   /// Destruction was requested; the object goes at the end of the frame.
@@ -100,20 +102,24 @@ class SceneObject final : public EngineObject {
   T& AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    // A class that declares no Update of its own (nor does a base between it and Component)
+    // names Component's: the world need not call it every frame.
+    component->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+    component->fixedUpdates_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)(float)>;
     Attach(std::move(component));
     return ref;
   }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyRequested_) return t;
+      if (T* t = As<T>(c.get()); t != nullptr && !c->destroyRequested_) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyRequested_) out.push_back(t);
+      if (T* t = As<T>(c.get()); t != nullptr && !c->destroyRequested_) out.push_back(t);
     return out;
   }
   /// Depth first, this object first; hidden objects are skipped unless includeInactive.
@@ -146,6 +152,8 @@ class SceneObject final : public EngineObject {
   bool IsAncestorOrSelf(const SceneObject* other) const;
   /// Moves this object to the end of the new parent's children (or of the roots).
   void Reattach(SceneObject* parent);
+  /// Works out ActiveInHierarchy again for this subtree (after its flag or its parent changed).
+  void UpdateActivity();
   /// Marks this subtree's cached world transforms stale.
   void MarkWorldDirty();
   void UpdateWorldCache() const;
@@ -153,6 +161,17 @@ class SceneObject final : public EngineObject {
   glm::mat4 InverseLocalMatrix() const;
   std::vector<SceneObject*>& SiblingList();
   const std::vector<SceneObject*>& SiblingList() const;
+
+  /// The component as a T, or null. A final class is told by its exact type, which is far
+  /// cheaper than a cast through the class tree and gives the same answer.
+  template <class T>
+  static T* As(Component* component) {
+    if constexpr (std::is_final_v<T>) {
+      return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    } else {
+      return dynamic_cast<T*>(component);
+    }
+  }
 
   template <class T>
   T* FindInSubtree(bool includeInactive) const {
@@ -174,6 +193,7 @@ class SceneObject final : public EngineObject {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // kept up to date by every change of a flag or a parent
   bool destroyRequested_ = false;
   bool keptAcrossLoads_ = false;
   bool freeing_ = false;  // about to be freed in this destruction phase

@@ -37,8 +37,7 @@ LoopPoint Locate(double run, double unit) {
 // --- TweenState ---
 
 TweenState::TweenState(const EngineObject& target, float duration)
-    : duration(std::max(0.0f, duration)), target_(&target), targetAlive_(target.Watch().lock()) {
-  if (!targetAlive_) targetAlive_ = std::make_shared<const bool>(false);
+    : duration(std::max(0.0f, duration)), target_(&target), targetAlive_(target.Life()) {
 }
 
 int TweenState::EndingLoops() const {

@@ -36,6 +36,8 @@ struct World::Impl {
   std::vector<std::unique_ptr<SceneObject>> objects;  // creation order
   std::vector<SceneObject*> roots;                    // root order
   std::vector<Component*> components;                 // attach order: the order of every phase
+  std::vector<Component*> updaters;       // those of them with an Update of their own
+  std::vector<Component*> fixedUpdaters;  // those of them with a FixedUpdate of their own
   std::vector<Component*> unstarted;
   std::vector<Component*> pendingAwake;  // built inside a template or scene not yet finished
   std::vector<SceneObject*> destroyObjects;
@@ -109,6 +111,8 @@ World::~World() {
   tasks_.StopAll();
   impl_->roots.clear();
   impl_->components.clear();
+  impl_->updaters.clear();
+  impl_->fixedUpdaters.clear();
   impl_->objects.clear();
 }
 
@@ -162,6 +166,7 @@ void World::Destroy(SceneObject& object) {
     o->destroyRequested_ = true;
     impl_->destroyObjects.push_back(o);
   }
+  physics_.MarkChanged();  // its colliders no longer count
   tasks_.StopOwnedBy(AsConst(ComponentsOf(subtree)));
 }
 
@@ -208,6 +213,8 @@ std::size_t World::ObjectCount() const { return impl_->objects.size(); }
 
 void World::OnComponentAttached(Component& component) {
   impl_->components.push_back(&component);
+  if (component.updates_) impl_->updaters.push_back(&component);
+  if (component.fixedUpdates_) impl_->fixedUpdaters.push_back(&component);
   impl_->unstarted.push_back(&component);
   if (component.Object().destroyRequested_) {
     component.destroyRequested_ = true;
@@ -320,7 +327,7 @@ void World::RunPhysicsPhase() {
   impl_->fixedStepsDone = due;
   const auto step = static_cast<float>(impl_->fixedStep);
   for (std::int64_t i = 0; i < steps; ++i) {
-    const std::vector<Component*> snapshot = impl_->components;
+    const std::vector<Component*> snapshot = impl_->fixedUpdaters;
     for (Component* component : snapshot)
       if (component->started_ && !component->destroyRequested_ && ReceivesCallbacks(*component))
         component->FixedUpdate(step);
@@ -362,7 +369,7 @@ void World::DeliverTap(SceneObject& object) {
 
 void World::RunUpdatePhase() {
   const float deltaTime = clock_.DeltaTime();
-  const std::vector<Component*> snapshot = impl_->components;
+  const std::vector<Component*> snapshot = impl_->updaters;
   for (Component* component : snapshot)
     if (component->started_ && !component->destroyRequested_ && ReceivesCallbacks(*component))
       component->Update(deltaTime);
@@ -371,6 +378,7 @@ void World::RunUpdatePhase() {
 void World::RunDestructionPhase() {
   for (int pass = 0; pass < kMaxPhasePasses; ++pass) {
     if (impl_->destroyObjects.empty() && impl_->destroyComponents.empty()) return;
+    physics_.MarkChanged();  // objects moved into what goes are marked as going below
     const std::vector<SceneObject*> requestedObjects = std::move(impl_->destroyObjects);
     const std::vector<Component*> requestedComponents = std::move(impl_->destroyComponents);
     impl_->destroyObjects.clear();
@@ -423,6 +431,8 @@ void World::RunDestructionPhase() {
     for (Component* component : doomedComponents) component->freeing_ = true;
     auto isFreeing = [](const Component* component) { return component->freeing_; };
     std::erase_if(impl_->components, isFreeing);
+    std::erase_if(impl_->updaters, isFreeing);
+    std::erase_if(impl_->fixedUpdaters, isFreeing);
     std::erase_if(impl_->unstarted, isFreeing);
     std::erase_if(impl_->pendingAwake, isFreeing);
     for (SceneObject* object : doomed) {

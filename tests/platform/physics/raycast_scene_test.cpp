@@ -2,6 +2,7 @@
 // exactly the nearest collider a scan finds, while colliders move, hide, go and come.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_object.h"
 #include "platform/world/world.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -127,6 +129,52 @@ TEST_F(RaycastScene, FollowsCollidersThatMoveHideGoAndCome) {
     world_.Step();
     ExpectSameAsScan(80);
   }
+}
+
+// A remembered cast must answer as a fresh cast would after anything that changes the answer.
+TEST(RepeatedCast, AnswersAsAFreshCastAfterEveryChange) {
+  World world;
+  SceneObject& pin = world.CreateObject("pin");
+  SceneObject& far = world.CreateObject("far", &pin);
+  far.SetLocalPosition({0.0f, 0.0f, 6.0f});
+  auto& farCollider = far.AddComponent<BoxCollider>();
+  platform::RepeatedCast cast;
+  const glm::vec3 origin(0.0f);
+  const glm::vec3 direction(0.0f, 0.0f, 2.0f);
+  std::vector<std::function<void()>> changes = {
+      [] {},
+      [&] { pin.SetLocalPosition({0.0f, 3.0f, 0.0f}); },
+      [&] { pin.SetLocalPosition({0.0f, 0.0f, 0.0f}); },
+      [&] { farCollider.SetSize({1.0f, 1.0f, 9.0f}); },
+      [&] { farCollider.SetEnabled(false); },
+      [&] { farCollider.SetEnabled(true); },
+      [&] { world.CreateObject("near").AddComponent<BoxCollider>().SetCenter({0.0f, 0.0f, 1.0f}); },
+      [&] { world.Destroy(*world.Find("near")); },
+      [&] { world.Step(); },
+      [&] { pin.SetActive(false); },
+      [&] { pin.SetActive(true); },
+      [&] { far.SetLocalScale(glm::vec3(0.0f)); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    for (int again = 0; again < 2; ++again) {
+      const platform::RaycastHit remembered = cast.Raycast(world.GetPhysics(), origin, direction, 20.0f);
+      const platform::RaycastHit fresh = world.GetPhysics().Raycast(origin, direction, 20.0f);
+      ASSERT_EQ(remembered.collider, fresh.collider) << "change " << i;
+      ASSERT_EQ(remembered.distance, fresh.distance) << "change " << i;
+    }
+  }
+  // Another ray is another question.
+  EXPECT_FALSE(cast.Raycast(world.GetPhysics(), origin, {0.0f, 1.0f, 0.0f}, 20.0f));
+}
+
+TEST(RepeatedCast, AnInvalidRayIsReportedEachTimeItIsAsked) {
+  testsupport::LogCapture log;
+  World world;
+  platform::RepeatedCast cast;
+  EXPECT_FALSE(cast.Raycast(world.GetPhysics(), glm::vec3(0.0f), glm::vec3(0.0f), 5.0f));
+  EXPECT_FALSE(cast.Raycast(world.GetPhysics(), glm::vec3(0.0f), glm::vec3(0.0f), 5.0f));
+  EXPECT_EQ(log.Messages(platform::LogLevel::Error, "physics").size(), 2u);
 }
 
 }  // namespace

@@ -175,6 +175,28 @@ TEST_F(SceneTree, ActiveInHierarchyFollowsAncestors) {
   EXPECT_TRUE(hammer.ActiveInHierarchy());
 }
 
+TEST_F(SceneTree, ActiveInHierarchyFollowsWholeSubtreesAsTheyMove) {
+  SceneObject& shelf = world.CreateObject("shelf");
+  SceneObject& pin = world.CreateObject("pin", &board);
+  SceneObject& hammer = world.CreateObject("hammer", &pin);
+  SceneObject& head = world.CreateObject("head", &hammer);
+  shelf.SetActive(false);
+  pin.SetParent(&shelf);
+  EXPECT_FALSE(head.ActiveInHierarchy());
+  hammer.SetActive(false);
+  shelf.SetActive(true);
+  EXPECT_TRUE(pin.ActiveInHierarchy());
+  EXPECT_FALSE(head.ActiveInHierarchy());  // its own parent is still hidden
+  hammer.SetActive(true);
+  EXPECT_TRUE(head.ActiveInHierarchy());
+  SceneObject& late = world.CreateObject("late", &head);
+  EXPECT_TRUE(late.ActiveInHierarchy());
+  board.SetActive(false);
+  pin.SetParent(&board, false);
+  EXPECT_FALSE(late.ActiveInHierarchy());
+  EXPECT_FALSE(world.CreateObject("born hidden", &late).ActiveInHierarchy());
+}
+
 struct Marker : platform::Component {
   explicit Marker(int id) : id(id) {}
   int id;

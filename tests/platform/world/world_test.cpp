@@ -166,6 +166,26 @@ TEST_F(Lifecycle, FixedUpdateRunsFiftyStepsPerSecond) {
   EXPECT_EQ(journal.Only("Update").size(), 60u);
 }
 
+// The world calls Update and FixedUpdate only on classes that have their own; one inherited
+// from a class between the component and Component still counts as its own.
+struct Ticking : platform::Component {
+  int updates = 0;
+  int steps = 0;
+  void Update(float) override { ++updates; }
+  void FixedUpdate(float) override { ++steps; }
+};
+struct InheritsTicking final : Ticking {};
+
+TEST_F(Lifecycle, UpdatesReachComponentsWhoseUpdateComesFromABaseClass) {
+  auto& direct = world.CreateObject("direct").AddComponent<Ticking>();
+  auto& inherited = world.CreateObject("inherited").AddComponent<InheritsTicking>();
+  for (int i = 0; i < 60; ++i) world.Step();
+  EXPECT_EQ(direct.updates, 60);
+  EXPECT_EQ(inherited.updates, 60);
+  EXPECT_EQ(direct.steps, 50);
+  EXPECT_EQ(inherited.steps, 50);
+}
+
 TEST_F(Lifecycle, TapsReachEveryEnabledComponentOfTheObjectInTheTapPhase) {
   SceneObject& hammer = world.CreateObject("hammer");
   hammer.AddComponent<Probe>(journal, "first");
