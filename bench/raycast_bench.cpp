@@ -1,8 +1,8 @@
 // Ray casts of one frame against a board-sized scene: 500 box colliders, each on a hammer
 // under a group under a pin (so every collider's world transform has three levels), turned
-// and stretched like hammers lying across one another. The baseline is the same casts as a
-// scan of every collider's box (what each ray cost before the broad phase); target: the
-// physics' casts take at most 0.06 of it (0.2 ms against 3.3 ms when it was measured).
+// and stretched like hammers lying across one another. Target: 1,000 fresh rays (none asked
+// before) in at most 0.2 ms. For comparison, the same casts as a scan of every collider's box,
+// worked out beforehand (what each ray cost without the broad phase, in the best case).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -45,10 +45,11 @@ struct Board {
       taps.emplace_back(static_cast<float>((i * 7919) % 1080), static_cast<float>((i * 104729) % 1920));
   }
 
-  int CastAll() {
+  /// The frame's casts, each moved by `shift` pixels (so that none repeats an earlier one).
+  int CastAll(float shift = 0.0f) {
     int hits = 0;
     for (const glm::vec2& tap : taps)
-      if (world.GetPhysics().Raycast(camera->ScreenPointToRay(tap))) ++hits;
+      if (world.GetPhysics().Raycast(camera->ScreenPointToRay(tap + shift))) ++hits;
     return hits;
   }
 };
@@ -103,13 +104,33 @@ void BM_ThousandRaysScanningEveryCollider(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandRaysScanningEveryCollider)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The scene stands still between the casts: the usual case for taps and look-ahead rays.
-void BM_ThousandRaysOnAStillBoard(benchmark::State& state) {
+// New rays on a board that stands still: the broad phase at work.
+void BM_ThousandFreshRaysOnAStillBoard(benchmark::State& state) {
   Board board;
   board.CastAll();  // the tree is built by the first cast
-  for (auto _ : state) benchmark::DoNotOptimize(board.CastAll());
+  float shift = 0.0f;
+  for (auto _ : state) {
+    shift += 1.0f / 64.0f;
+    benchmark::DoNotOptimize(board.CastAll(shift));
+  }
 }
-BENCHMARK(BM_ThousandRaysOnAStillBoard)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ThousandFreshRaysOnAStillBoard)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The same rays asked again on a still board, as the hammers' look-ahead rays are frame after
+// frame: each answered from its remembered cast while nothing has changed.
+void BM_ThousandRepeatedRaysOnAStillBoard(benchmark::State& state) {
+  Board board;
+  std::vector<platform::RepeatedCast> casts(board.taps.size());
+  for (auto _ : state) {
+    int hits = 0;
+    for (std::size_t i = 0; i < board.taps.size(); ++i) {
+      const platform::Ray ray = board.camera->ScreenPointToRay(board.taps[i]);
+      if (casts[i].Raycast(board.world.GetPhysics(), ray.origin, ray.direction, platform::Physics::kNoLimit)) ++hits;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_ThousandRepeatedRaysOnAStillBoard)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Every hammer moved since the last frame, so every collider's box is rebuilt once and the
 // tree refitted.

@@ -22,6 +22,7 @@
 #include <GLES3/gl3.h>
 #include <nlohmann/json.hpp>
 
+#include "bench_levels.h"
 #include "bootstrap/game_app.h"
 #include "driver/headless_driver.h"
 #include "platform/window/glfw_window.h"
@@ -38,33 +39,9 @@ constexpr glm::ivec2 kFrameSize{720, 1280};
 /// next round.
 constexpr benchmark::IterationCount kPlayFrames = 3060;
 
-/// The shipped level with the most pins, by its number.
-int LargestLevel() {
-  int best = 1;
-  std::size_t mostPins = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(tapwright::AssetsDir() / "levels")) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("level-", 0) != 0 || entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    const nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
-    if (level.is_discarded() || !level.contains("pins")) continue;
-    if (level["pins"].size() > mostPins) {
-      mostPins = level["pins"].size();
-      best = std::stoi(name.substr(6));
-    }
-  }
-  return best;
-}
-
 /// The game at its largest level, 1.2 s in (built, coloured, rays cast), headless.
 std::unique_ptr<tapwright::HeadlessDriver> GameAtLargestLevel(const std::filesystem::path& store) {
-  tapwright::GameOptions options;
-  options.storePath = store.string();
-  auto driver = std::make_unique<tapwright::HeadlessDriver>(options);
-  driver->Handle(R"({"cmd":"store_set","key":"level","value":)" + std::to_string(LargestLevel()) + "}");
-  driver->Handle(R"({"cmd":"relaunch"})");
-  driver->Handle(R"({"cmd":"wait","seconds":1.2})");
-  return driver;
+  return benchbase::GameAtLevel(store, {}, benchbase::LargestShippedLevel());
 }
 
 /// The largest level waiting for a tap: the game stepped, nothing played.
@@ -88,7 +65,7 @@ class Playthrough {
   explicit Playthrough(const std::filesystem::path& store) : store_(store), driver_(GameAtLargestLevel(store)) {
     std::ifstream in(std::string(TAPWRIGHT_SOURCE_DIR) + "/tests/levels/solutions.json");
     const nlohmann::json solutions = nlohmann::json::parse(in, nullptr, false);
-    const std::string level = std::to_string(LargestLevel());
+    const std::string level = std::to_string(benchbase::LargestShippedLevel());
     if (!solutions.is_discarded() && solutions["levels"].contains(level))
       taps_ = solutions["levels"][level]["taps"].get<std::vector<int>>();
   }
