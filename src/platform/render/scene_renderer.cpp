@@ -690,13 +690,14 @@ void SceneRenderer::UploadInstances(const std::vector<Instance>& instances) {
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void SceneRenderer::BindInstanceAttributes(std::size_t firstInstance, bool depthOnly) {
+void SceneRenderer::BindInstanceAttributes(std::size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t base = firstInstance * sizeof(Instance);
   for (GLuint column = 0; column < 4; ++column)
     glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
-  if (depthOnly) return;
+  // The colour and emission go to the depth pass as well, which reads neither: an enabled
+  // attribute with no buffer behind it fails the draw in WebGL (and is undefined in GLES).
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         reinterpret_cast<void*>(base + offsetof(Instance, emission)));
@@ -729,7 +730,7 @@ void SceneRenderer::DrawShadowPass(const Frame& frame) {
       while (last < casters.size() && casters[last].first == casters[first].first) ++last;
       const GpuMesh& mesh = *casters[first].first;
       glBindVertexArray(mesh.vertexArray);
-      BindInstanceAttributes(first, true);
+      BindInstanceAttributes(first);
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.data->indices.size()), GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(last - first));
       ++stats_.drawCalls;
@@ -800,7 +801,7 @@ void SceneRenderer::DrawItems(const Frame& frame, const std::vector<DrawItem>& i
     const GpuMesh& mesh = *items[first].mesh;
     const SubMesh& sub = mesh.data->slots[static_cast<std::size_t>(items[first].slot)];
     glBindVertexArray(mesh.vertexArray);
-    BindInstanceAttributes(first, false);
+    BindInstanceAttributes(first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
                             static_cast<GLsizei>(last - first));

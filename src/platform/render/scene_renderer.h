@@ -68,7 +68,9 @@ class SceneRenderer {
   void DrawParticles(const Frame& frame);
   void DrawVignette(const Frame& frame);
   void UploadInstances(const std::vector<Instance>& instances);
-  void BindInstanceAttributes(std::size_t firstInstance, bool depthOnly);
+  /// Points every per-instance attribute (model matrix, colour, emission) at the instances
+  /// from `firstInstance` on in the instance buffer.
+  void BindInstanceAttributes(std::size_t firstInstance);
 
   std::unique_ptr<KeptImage> kept_;
   std::unique_ptr<Picture> lastPicture_;  // what the last frame showed, unless it was moving
