@@ -6,7 +6,6 @@
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
 
-#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/services/input.h"
 #include "platform/core/log.h"
@@ -137,32 +136,7 @@ void GlfwWindow::SetFullscreen(bool fullscreen) {
 void GlfwWindow::DeliverPointer(World& world, const PointerEvent& event) {
   glm::ivec2 windowSize;
   glfwGetWindowSize(window_, &windowSize.x, &windowSize.y);
-  const Letterbox box = Letterbox::Fit(world.ScreenSize(), glm::vec2(windowSize));
-  const glm::vec2 screen = glm::clamp(box.FrameToScreen(event.windowPoint), glm::vec2(0.0f), world.ScreenSize());
-  Input& input = world.GetInput();
-  input.SetPointerPosition(screen);
-  input.SetPointerDown(event.down);
-  if (!event.down) {
-    if (pointerOnInterface_) world.Ui().PointerUp(screen);
-    pointerOnInterface_ = false;
-    return;
-  }
-  // A press on the bars beside the screen touches nothing.
-  if (!box.Covers(event.windowPoint)) return;
-  pointerOnInterface_ = world.Ui().PointerDown(screen);
-  // The tap phase counts the taps it delivers; every other press is counted here.
-  if (pointerOnInterface_) {
-    input.CountPress();
-    return;
-  }
-  // Not the interface: the board takes the tap, in the next frame's tap phase.
-  const Camera* camera = Camera::Main(world);
-  const RaycastHit hit = camera != nullptr ? world.GetPhysics().Raycast(camera->ScreenPointToRay(screen)) : RaycastHit{};
-  if (hit) {
-    world.QueueTap(hit.collider->Object());
-  } else {
-    input.CountPress();
-  }
+  pointer_.Deliver(world, glm::vec2(windowSize), event.windowPoint, event.down);
 }
 
 void GlfwWindow::DeliverInput(World& world) {
@@ -171,8 +145,7 @@ void GlfwWindow::DeliverInput(World& world) {
   glfwGetCursorPos(window_, &x, &y);
   glm::ivec2 windowSize;
   glfwGetWindowSize(window_, &windowSize.x, &windowSize.y);
-  const Letterbox box = Letterbox::Fit(world.ScreenSize(), glm::vec2(windowSize));
-  world.GetInput().SetPointerPosition(box.FrameToScreen(glm::vec2(static_cast<float>(x), static_cast<float>(y))));
+  pointer_.Move(world, glm::vec2(windowSize), glm::vec2(static_cast<float>(x), static_cast<float>(y)));
   for (const PointerEvent& event : pointerEvents_) DeliverPointer(world, event);
   pointerEvents_.clear();
   Input& input = world.GetInput();

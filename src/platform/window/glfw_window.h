@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/ui/letterbox.h"
+#include "platform/window/pointer_router.h"
 
 struct GLFWwindow;
 
@@ -71,7 +71,7 @@ class GlfwWindow {
   glm::ivec2 windowedSize_{540, 960};
   std::vector<PointerEvent> pointerEvents_;
   std::vector<int> keys_;
-  bool pointerOnInterface_ = false;  // the press in progress went to the interface
+  PointerRouter pointer_;
   std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 

@@ -1,0 +1,44 @@
+#include "platform/window/pointer_router.h"
+
+#include "platform/render/camera.h"
+#include "platform/services/input.h"
+#include "platform/ui/letterbox.h"
+#include "platform/world/world.h"
+
+namespace platform {
+
+void PointerRouter::Move(World& world, glm::vec2 frameSize, glm::vec2 framePoint) {
+  const Letterbox box = Letterbox::Fit(world.ScreenSize(), frameSize);
+  world.GetInput().SetPointerPosition(box.FrameToScreen(framePoint));
+}
+
+void PointerRouter::Deliver(World& world, glm::vec2 frameSize, glm::vec2 framePoint, bool down) {
+  const Letterbox box = Letterbox::Fit(world.ScreenSize(), frameSize);
+  const glm::vec2 screen = glm::clamp(box.FrameToScreen(framePoint), glm::vec2(0.0f), world.ScreenSize());
+  Input& input = world.GetInput();
+  input.SetPointerPosition(screen);
+  input.SetPointerDown(down);
+  if (!down) {
+    if (pointerOnInterface_) world.Ui().PointerUp(screen);
+    pointerOnInterface_ = false;
+    return;
+  }
+  // A press on the bars beside the screen touches nothing.
+  if (!box.Covers(framePoint)) return;
+  pointerOnInterface_ = world.Ui().PointerDown(screen);
+  // The tap phase counts the taps it delivers; every other press is counted here.
+  if (pointerOnInterface_) {
+    input.CountPress();
+    return;
+  }
+  // Not the interface: the board takes the tap, in the next frame's tap phase.
+  const Camera* camera = Camera::Main(world);
+  const RaycastHit hit = camera != nullptr ? world.GetPhysics().Raycast(camera->ScreenPointToRay(screen)) : RaycastHit{};
+  if (hit) {
+    world.QueueTap(hit.collider->Object());
+  } else {
+    input.CountPress();
+  }
+}
+
+}  // namespace platform
