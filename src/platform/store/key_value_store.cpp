@@ -1,5 +1,7 @@
 #include "platform/store/key_value_store.h"
 
+#include <chrono>
+#include <ctime>
 #include <utility>
 
 namespace platform {
@@ -23,5 +25,14 @@ bool MemoryStore::Save() {
 }
 
 std::map<std::string, int> MemoryStore::Values() const { return values_; }
+
+std::string CorruptCopySuffix() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return std::string(".corrupt-") + text;
+}
 
 }  // namespace platform

@@ -70,4 +70,8 @@ class MemoryStore final : public KeyValueStore {
   std::string cannotSaveReason_;
 };
 
+/// What a store's unreadable data is kept under, after its own name: ".corrupt-<UTC time>",
+/// e.g. ".corrupt-20250101T120000Z".
+std::string CorruptCopySuffix();
+
 }  // namespace platform

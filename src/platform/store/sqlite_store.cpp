@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <chrono>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -253,15 +251,6 @@ MaybeFailure OpenFile(const std::filesystem::path& file, OpenedFile& opened) {
                  opened.upsert, "preparing the save");
 }
 
-std::string UtcTimestamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm"};
 
 /// Which of the file's -wal and -shm files exist now.
@@ -295,7 +284,7 @@ bool NameIsTaken(const std::filesystem::path& candidate) {
 /// Renames file (and its -wal and -shm files) to an unused "<file>.corrupt-<time>"
 /// name. Returns the new name, or empty with error set.
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& error) {
-  const std::string base = file.string() + ".corrupt-" + UtcTimestamp();
+  const std::string base = file.string() + CorruptCopySuffix();
   std::filesystem::path aside = base;
   for (int attempt = 2; NameIsTaken(aside); ++attempt) aside = base + "-" + std::to_string(attempt);
 
