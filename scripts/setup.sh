@@ -5,10 +5,16 @@ set -euo pipefail
 script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$script_dir/packages.txt" | grep -v '^$')
 
+# A package counts as there when it is installed or when an installed package provides it
+# (e.g. npm, which a nodejs from another source than Debian's carries and conflicts with).
+mapfile -t present < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${Provides}\n' 2>/dev/null |
+    sed -n 's/^installed //p' | tr ' ,' '\n\n' | sed -e 's/(.*//' -e '/^$/d' -e 's/:.*//' | sort -u)
+declare -A is_present
+for package in "${present[@]}"; do is_present["$package"]=1; done
+
 missing=()
 for package in "${wanted[@]}"; do
-    status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
-    if [[ "$status" != "installed" ]]; then
+    if [[ -z "${is_present[$package]:-}" ]]; then
         missing+=("$package")
     fi
 done

@@ -17,7 +17,11 @@
 #include "platform/store/key_value_store.h"
 #include "platform/services/publisher_sdk.h"
 #include "platform/ui/sprite_catalogue.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/store/browser_local_storage.h"
+#else
 #include "platform/store/sqlite_store.h"
+#endif
 
 namespace tapwright {
 
@@ -25,15 +29,25 @@ namespace {
 
 std::unique_ptr<platform::KeyValueStore> OpenStore(const std::string& storePath) {
   if (storePath == kMemoryStorePath) return std::make_unique<platform::MemoryStore>();
+#ifdef __EMSCRIPTEN__
+  return platform::LocalStorageStore::Open(platform::BrowserLocalStorage(), storePath.empty() ? kWebStoreName : storePath);
+#else
   return platform::SqliteStore::Open(storePath.empty() ? platform::SqliteStore::DefaultPath()
                                                        : std::filesystem::path(storePath));
+#endif
 }
 
 /// The notification log lies beside the progress: in the player's data folder, or beside a
 /// store file given by hand (a test's, a replay's), so that such runs leave the player's alone.
 std::unique_ptr<platform::PublisherSdk> MakeSdk(const std::string& storePath) {
-  // A run that keeps nothing on disk leaves no notification log behind either.
-  if (storePath == kMemoryStorePath) return std::make_unique<platform::LoggingPublisherSdk>(std::filesystem::path());
+  // A run that keeps nothing on disk leaves no notification log behind either; nor does the
+  // browser, which has no files to keep it in.
+#ifdef __EMSCRIPTEN__
+  constexpr bool kInBrowser = true;
+#else
+  constexpr bool kInBrowser = false;
+#endif
+  if (kInBrowser || storePath == kMemoryStorePath) return std::make_unique<platform::LoggingPublisherSdk>(std::filesystem::path());
   const std::filesystem::path logFile =
       storePath.empty() ? platform::LoggingPublisherSdk::DefaultLogPath()
                         : std::filesystem::path(storePath).parent_path() / platform::LoggingPublisherSdk::kLogName;

@@ -17,10 +17,13 @@ inline constexpr const char* kGameScene = "[Scenes]/Game";
 /// Name of the publisher SDK's demo screen (build index 2).
 inline constexpr const char* kSdkDemoScene = "[Scenes]/SdkDemo";
 
-/// How the game is started (from the command line or a test).
+/// The name of the browser's localStorage entry that the progress is kept under.
+inline constexpr const char* kWebStoreName = "tapwright-progress";
+
+/// How the game is started (from the command line, a test or the browser page).
 struct GameOptions {
-  /// The store file; empty for the default file under the user's data directory,
-  /// ":memory:" for a store that is never written.
+  /// The store file (in the browser: the localStorage entry); empty for the default file under
+  /// the user's data directory (kWebStoreName), ":memory:" for a store that is never written.
   std::string storePath;
   /// A folder of level-N.json files; empty for the shipped assets/levels.
   std::filesystem::path levelsDir{};

@@ -16,7 +16,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 4> kNamedKeys{{
 }};
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-  return std::ranges::equal(text, lowerCase, [](char a, char b) {
+  return std::equal(text.begin(), text.end(), lowerCase.begin(), lowerCase.end(), [](char a, char b) {
     return std::tolower(static_cast<unsigned char>(a)) == b;
   });
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tapwright {
+
+/// Starts the game on the page's canvas (#canvas) and hands its frames to the browser, which
+/// runs them for as long as the page lives (browser build only). Progress is kept in the
+/// page's localStorage, the assets come from the preloaded /assets folder, sound goes through
+/// Web Audio, vibration to navigator.vibrate, and the developer keys are off. Tells the page
+/// through Module.tapwrightFirstFrame() once the first frame is drawn. When it cannot start (no
+/// WebGL2) it logs why (module "web"), tells the page through Module.tapwrightStartFailed(reason)
+/// and returns false.
+bool StartInBrowser();
+
+}  // namespace tapwright

@@ -1,0 +1,65 @@
+#include "platform/store/browser_local_storage.h"
+
+#include <cstdlib>
+
+#include <emscripten.h>
+
+namespace platform {
+namespace {
+
+// Each call answers with a malloc'ed string: "v" and the value, "-" for no value, or "!" and the
+// reason the storage could not be used. The caller frees it.
+EM_JS(char*, TapwrightLocalStorageGet, (const char* name), {
+  let answer;
+  try {
+    const value = window.localStorage.getItem(UTF8ToString(name));
+    answer = value === null ? "-" : "v" + value;
+  } catch (error) {
+    answer = "!" + String(error && error.message ? error.message : error);
+  }
+  const size = lengthBytesUTF8(answer) + 1;
+  const text = _malloc(size);
+  stringToUTF8(answer, text, size);
+  return text;
+});
+
+EM_JS(char*, TapwrightLocalStorageSet, (const char* name, const char* value), {
+  let answer = "";
+  try {
+    window.localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
+  } catch (error) {
+    answer = String(error && error.message ? error.message : error);
+  }
+  const size = lengthBytesUTF8(answer) + 1;
+  const text = _malloc(size);
+  stringToUTF8(answer, text, size);
+  return text;
+});
+
+/// Takes over a string that the page malloc'ed.
+std::string Adopt(char* text) {
+  std::string copy(text);
+  std::free(text);
+  return copy;
+}
+
+class LocalStorage final : public TextStorage {
+ public:
+  Read Get(const std::string& name) const override {
+    const std::string answer = Adopt(TapwrightLocalStorageGet(name.c_str()));
+    if (answer.starts_with('!')) return {false, std::nullopt, answer.substr(1)};
+    if (answer.starts_with('v')) return {true, answer.substr(1), {}};
+    return {};
+  }
+
+  bool Set(const std::string& name, const std::string& text, std::string& error) override {
+    error = Adopt(TapwrightLocalStorageSet(name.c_str(), text.c_str()));
+    return error.empty();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TextStorage> BrowserLocalStorage() { return std::make_unique<LocalStorage>(); }
+
+}  // namespace platform

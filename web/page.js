@@ -1,0 +1,182 @@
+// The page around the game: checks that the browser can draw it, loads the code and its data with
+// a progress bar, starts it, shows why when it cannot, lets sound start with the first tap, offers
+// fullscreen, and installs the service worker that keeps the game for offline play.
+"use strict";
+
+(() => {
+  // Stamped by the build (cmake/web-page.cmake): the sizes of the two downloads, for the progress
+  // bar (a server that compresses them sends no usable length), and the version of this build.
+  const kDownloads = [
+    { file: "tapwright.wasm", bytes: Number("@TAPWRIGHT_WASM_BYTES@") },
+    { file: "tapwright.data", bytes: Number("@TAPWRIGHT_DATA_BYTES@") },
+  ];
+  const kVersion = "@TAPWRIGHT_VERSION@";
+
+  const element = (id) => document.getElementById(id);
+  const canvas = element("canvas");
+
+  // What the page knows of the start, for the player and for the browser tests.
+  const state = (window.tapwright = { version: kVersion, firstFrameMillis: null, failure: null, frames: 0 });
+
+  // ---- messages ------------------------------------------------------------------------------
+  function fail(reason, advice = "Reload the page to try again.") {
+    if (state.failure !== null) return;
+    state.failure = reason;
+    element("loading").hidden = true;
+    element("failure-reason").textContent = reason;
+    element("failure-advice").textContent = advice;
+    element("failure").hidden = false;
+  }
+
+  let noticeTimer = 0;
+  function notify(text, action = null) {
+    clearTimeout(noticeTimer);
+    element("notice-text").textContent = text;
+    const button = element("notice-action");
+    button.hidden = action === null;
+    if (action !== null) {
+      button.textContent = action.label;
+      button.onclick = action.run;
+    } else {
+      noticeTimer = setTimeout(() => (element("notice").hidden = true), 8000);
+    }
+    element("notice").hidden = false;
+  }
+
+  // The game logs "tapwright [module] level: message" on stderr; its errors are meant for the
+  // player too (saved progress that could not be read, a save that failed).
+  const kLogLine = /^tapwright \[([^\]]+)\] (info|warning|error): (.*)$/;
+  function gameLog(text) {
+    const line = kLogLine.exec(text);
+    const level = line ? line[2] : "warning";
+    (level === "error" ? console.error : level === "warning" ? console.warn : console.log)(text);
+    if (line && level === "error" && line[1] === "store") notify(line[3]);
+  }
+
+  // ---- sound ---------------------------------------------------------------------------------
+  // Browsers start audio only in answer to a gesture, and a touch's start is not one (its end
+  // is), so every audio context made on this page is resumed at the first taps that allow it.
+  const audioContexts = [];
+  for (const name of ["AudioContext", "webkitAudioContext"]) {
+    const Original = window[name];
+    if (typeof Original !== "function") continue;
+    window[name] = class extends Original {
+      constructor(...args) {
+        super(...args);
+        audioContexts.push(this);
+      }
+    };
+  }
+  state.audioContexts = audioContexts;
+  const resumeAudio = () => {
+    for (const context of audioContexts) if (context.state !== "running") context.resume().catch(() => {});
+  };
+  for (const type of ["touchend", "pointerup", "mouseup", "click", "keydown"]) {
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  }
+
+  // ---- fullscreen ----------------------------------------------------------------------------
+  const fullscreenButton = element("fullscreen");
+  if (document.fullscreenEnabled && typeof document.documentElement.requestFullscreen === "function") {
+    const follow = () => (fullscreenButton.hidden = state.firstFrameMillis === null || document.fullscreenElement !== null);
+    document.addEventListener("fullscreenchange", follow);
+    fullscreenButton.addEventListener("click", () => {
+      document.documentElement.requestFullscreen({ navigationUI: "hide" }).catch(() => {});
+    });
+    state.showFullscreenButton = follow;
+  }
+
+  // ---- service worker ------------------------------------------------------------------------
+  function installServiceWorker() {
+    // Service workers exist only on secure pages (https, or this machine's own address).
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    const hadController = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      // The first install takes over quietly; a later one means a new version was served.
+      if (!hadController) return;
+      notify("A new version of Tapwright is ready.", { label: "Reload", run: () => location.reload() });
+    });
+    navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`offline play is not available: ${error.message}`));
+  }
+
+  // ---- loading -------------------------------------------------------------------------------
+  function showProgress(fraction, text) {
+    element("progress").style.width = `${Math.round(Math.min(1, fraction) * 100)}%`;
+    element("status").textContent = text;
+  }
+
+  /// Fetches every download at once and reports the share of their bytes that has arrived.
+  async function download(onProgress) {
+    const arrived = kDownloads.map(() => 0);
+    const total = kDownloads.reduce((sum, entry) => sum + entry.bytes, 0);
+    return Promise.all(
+      kDownloads.map(async (entry, index) => {
+        const response = await fetch(entry.file);
+        if (!response.ok) throw new Error(`${entry.file} could not be loaded (HTTP ${response.status})`);
+        const reader = response.body.getReader();
+        const parts = [];
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          parts.push(value);
+          arrived[index] += value.length;
+          onProgress(arrived.reduce((sum, bytes) => sum + bytes, 0) / total);
+        }
+        const bytes = new Uint8Array(arrived[index]);
+        let offset = 0;
+        for (const part of parts) {
+          bytes.set(part, offset);
+          offset += part.length;
+        }
+        return bytes.buffer;
+      }),
+    );
+  }
+
+  function startGame([wasm, data]) {
+    showProgress(1, "Starting…");
+    window.Module = {
+      canvas,
+      wasmBinary: wasm,
+      getPreloadedPackage: () => data,
+      print: (text) => console.log(text),
+      printErr: gameLog,
+      setStatus: () => {},
+      onAbort: (what) => fail(`The game stopped unexpectedly (${what}).`),
+      tapwrightStartFailed: (reason) =>
+        fail(`This browser cannot draw the game: ${reason}.`, "Tapwright needs WebGL2: a current Chrome, Safari, Firefox or Edge."),
+      tapwrightFirstFrame: () => {
+        state.firstFrameMillis = performance.now();
+        element("loading").hidden = true;
+        if (state.showFullscreenButton) state.showFullscreenButton();
+        const count = () => {
+          state.frames += 1;
+          requestAnimationFrame(count);
+        };
+        requestAnimationFrame(count);
+      },
+    };
+    const script = document.createElement("script");
+    script.src = "tapwright.js";
+    script.onerror = () => fail("The game's code could not be loaded.");
+    document.body.appendChild(script);
+  }
+
+  const failed = (reason) => fail(state.firstFrameMillis === null ? `The game failed to start: ${reason}` : `The game stopped unexpectedly: ${reason}`);
+  window.addEventListener("error", (event) => failed(event.message));
+  window.addEventListener("unhandledrejection", (event) => failed(String(event.reason)));
+  // The page never scrolls or zooms: a double tap or a pinch would otherwise zoom on some phones.
+  document.addEventListener("gesturestart", (event) => event.preventDefault());
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+
+  if (typeof WebAssembly !== "object") {
+    fail("This browser cannot run WebAssembly.", "Tapwright needs a current Chrome, Safari, Firefox or Edge.");
+  } else if (document.createElement("canvas").getContext("webgl2") === null) {
+    fail("This browser or device cannot draw WebGL2.", "Tapwright needs WebGL2: a current Chrome, Safari, Firefox or Edge, with hardware acceleration on.");
+  } else {
+    installServiceWorker();
+    download((fraction) => showProgress(fraction, `Loading… ${Math.round(fraction * 100)}%`))
+      .then(startGame)
+      .catch((error) => fail(`The game could not be loaded: ${error.message}.`, "Check the connection and reload the page."));
+  }
+})();
