@@ -39,6 +39,7 @@ function(tapwright_add_web_page)
       -sALLOW_MEMORY_GROWTH=1
       -sINITIAL_MEMORY=33554432
       -lopenal
+      -sEXPORTED_RUNTIME_METHODS=UTF8ToString
       "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
 
   # The page is laid out again after every link, and whenever only its own files change.

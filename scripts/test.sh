@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything with the sanitizers on (tests and
-# benchmarks) and runs the whole test suite.
+# benchmarks) and the browser version, and runs the whole test suite: the browser
+# tests (headless Chromium, tests/web/) and then the C++ tests (ctest).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -16,6 +17,14 @@ cmake -S . -B "$build_dir" \
     -DTAPWRIGHT_WERROR=ON \
     -DTAPWRIGHT_BENCH=ON
 cmake --build "$build_dir" --parallel "$jobs"
+
+# The browser version (build/web), warnings as errors here too, then its tests in Chromium with
+# the exact playwright-core of package-lock.json. Two test files at once: one of them mostly waits.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DTAPWRIGHT_WERROR=ON
+cmake --build build/web --parallel "$jobs"
+npm ci --no-audit --no-fund
+node --test --test-concurrency=2 tests/web/ </dev/null
 
 cd "$build_dir"
 ctest --output-on-failure --parallel "$jobs" </dev/null

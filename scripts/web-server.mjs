@@ -30,8 +30,10 @@ function fileFor(root, url) {
 }
 
 /// Serves `folder` on host:port (port 0 picks a free one); resolves to the listening server,
-/// whose `url` is the page's address. `gzipped` counts the bytes sent per file for the figures.
-export async function serveFolder(folder, { host = "127.0.0.1", port = 0 } = {}) {
+/// whose `url` is the page's address and whose `sentBytes` counts the bytes sent per file.
+/// Without `keepAlive` every response closes its connection, so that a browser holds none open
+/// to a server that a test stops and starts again on the same port.
+export async function serveFolder(folder, { host = "127.0.0.1", port = 0, keepAlive = true } = {}) {
   const root = resolve(folder);
   const sent = new Map();
   const server = createServer(async (request, response) => {
@@ -45,6 +47,7 @@ export async function serveFolder(folder, { host = "127.0.0.1", port = 0 } = {})
         headers["Content-Encoding"] = "gzip";
       }
       headers["Content-Length"] = body.length;
+      if (!keepAlive) headers.Connection = "close";
       sent.set(file.slice(root.length + 1), body.length);
       response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);

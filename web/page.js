@@ -16,7 +16,13 @@
   const canvas = element("canvas");
 
   // What the page knows of the start, for the player and for the browser tests.
-  const state = (window.tapwright = { version: kVersion, firstFrameMillis: null, failure: null, frames: 0 });
+  const state = (window.tapwright = { version: kVersion, firstFrameMillis: null, failure: null, frames: 0, afterFirstFrame: [] });
+
+  /// Runs `run` once the game has drawn its first frame (at once when it has).
+  function afterFirstFrame(run) {
+    if (state.firstFrameMillis !== null) run();
+    else state.afterFirstFrame.push(run);
+  }
 
   // ---- messages ------------------------------------------------------------------------------
   function fail(reason, advice = "Reload the page to try again.") {
@@ -96,7 +102,18 @@
       if (!hadController) return;
       notify("A new version of Tapwright is ready.", { label: "Reload", run: () => location.reload() });
     });
-    navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`offline play is not available: ${error.message}`));
+    // Registering again does not look for a new version: the page asks once the game runs, and
+    // whenever it comes back into sight (a phone keeps a tab or an installed app open for days).
+    navigator.serviceWorker
+      .register("sw.js")
+      .then((registration) => {
+        const lookForUpdate = () => registration.update().catch(() => {});
+        if (hadController) afterFirstFrame(lookForUpdate);
+        document.addEventListener("visibilitychange", () => {
+          if (document.visibilityState === "visible") lookForUpdate();
+        });
+      })
+      .catch((error) => console.warn(`offline play is not available: ${error.message}`));
   }
 
   // ---- loading -------------------------------------------------------------------------------
@@ -147,6 +164,8 @@
         fail(`This browser cannot draw the game: ${reason}.`, "Tapwright needs WebGL2: a current Chrome, Safari, Firefox or Edge."),
       tapwrightFirstFrame: () => {
         state.firstFrameMillis = performance.now();
+        // The game's state as the headless driver's "state" command gives it.
+        state.read = () => JSON.parse(window.Module.UTF8ToString(window.Module._tapwright_state()));
         element("loading").hidden = true;
         if (state.showFullscreenButton) state.showFullscreenButton();
         const count = () => {
@@ -154,6 +173,7 @@
           requestAnimationFrame(count);
         };
         requestAnimationFrame(count);
+        for (const run of state.afterFirstFrame.splice(0)) run();
       },
     };
     const script = document.createElement("script");

@@ -5,8 +5,12 @@
 #include <emscripten.h>
 
 #include "bootstrap/game_app.h"
+#include "driver/state_dump.h"
+#include "hammers/pin.h"
 #include "platform/audio/openal_audio.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/services/navigator_vibration.h"
 #include "platform/window/browser_window.h"
@@ -24,6 +28,30 @@ struct BrowserGame {
   std::unique_ptr<platform::GlRenderer> renderer;
 };
 
+BrowserGame& Game() {
+  static BrowserGame game;
+  return game;
+}
+
+/// Where on the world's screen (pixels of 1080×1920, origin top-left) a tap takes each pin's
+/// hammer group: the centre of its collider; null for a pin whose group is gone.
+nlohmann::json PinScreenPoints(platform::World& world) {
+  nlohmann::json points = nlohmann::json::array();
+  const platform::Camera* camera = platform::Camera::Main(world);
+  for (Pin* pin : LevelPins()) {
+    platform::SceneObject* group = pin->pin.Get();
+    const platform::BoxCollider* collider =
+        group != nullptr && group->ActiveInHierarchy() ? group->GetComponentInChildren<platform::BoxCollider>() : nullptr;
+    if (camera == nullptr || collider == nullptr) {
+      points.push_back(nullptr);
+      continue;
+    }
+    const glm::vec2 screen = camera->WorldToScreenPoint(collider->Object().TransformPoint(collider->center));
+    points.push_back({screen.x, screen.y});
+  }
+  return points;
+}
+
 EM_JS(void, TellPageFirstFrame, (), {
   if (typeof Module.tapwrightFirstFrame === "function") Module.tapwrightFirstFrame();
 });
@@ -35,7 +63,7 @@ EM_JS(void, TellPageStartFailed, (const char* message), {
 }  // namespace
 
 bool StartInBrowser() {
-  static BrowserGame game;
+  BrowserGame& game = Game();
   std::string error;
   game.window = platform::BrowserWindow::Open({}, error);
   if (!game.window) {
@@ -56,9 +84,22 @@ bool StartInBrowser() {
 
   // A phone's browser may end a page in the background without a word: what is still waiting
   // for a save (the boosters' counts) is saved when the page goes out of sight.
-  game.window->OnHidden([] { game.world->Store().Save(); });
+  game.window->OnHidden([] { Game().world->Store().Save(); });
   game.window->Run(*game.world, *game.renderer, [] { TellPageFirstFrame(); });
   return true;
 }
 
 }  // namespace tapwright
+
+// The game's observable state for tools and the browser tests, as the headless driver's "state"
+// command gives it (docs/headless-protocol.md), with "pinScreenPoints" added: where a tap takes
+// each pin's hammers. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tapwright_state() {
+  static std::string text;
+  platform::World* world = tapwright::Game().world.get();
+  if (world == nullptr) return "null";
+  nlohmann::json state = tapwright::DumpState(*world);
+  state["pinScreenPoints"] = tapwright::PinScreenPoints(*world);
+  text = state.dump();
+  return text.c_str();
+}

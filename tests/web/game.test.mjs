@@ -1,0 +1,187 @@
+// The browser build in headless Chromium, held like a phone (portrait, devicePixelRatio 3, touch):
+// it loads cleanly, plays level 1 to a win by touch alone, keeps the win across a reload, keeps
+// unreadable saved data aside, starts with no server after the first visit, and says so where
+// WebGL2 is missing (update.test.mjs: a new version taking over). Run by scripts/test.sh after the web build (bash scripts/web.sh --build-only):
+//   node --test tests/web/
+// Screenshots and the measured figures go to build/web/test-output/.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdir, writeFile } from "node:fs/promises";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { serveFolder } from "../../scripts/web-server.mjs";
+import { launchChromium } from "./support/browser.mjs";
+import { GamePage, hammersOnPins, kPhone } from "./support/game_page.mjs";
+
+const kRoot = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const kPageFolder = join(kRoot, "build", "web", "page");
+const kOutput = join(kRoot, "build", "web", "test-output");
+const kStoreName = "tapwright-progress";
+
+let browser;
+let server;
+const figures = {};
+
+before(async () => {
+  await mkdir(kOutput, { recursive: true });
+  browser = await launchChromium();
+  server = await serveFolder(kPageFolder);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  await writeFile(join(kOutput, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`figures: ${JSON.stringify(figures)}`);
+});
+
+/// Renderer-thread CPU time per animation frame over `millis`, from Chromium's own task accounting.
+async function cpuPerFrame(game, millis) {
+  const session = await game.page.context().newCDPSession(game.page);
+  await session.send("Performance.enable");
+  const taskSeconds = async () => (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "TaskDuration").value;
+  const frames = () => game.page.evaluate(() => window.tapwright.frames);
+  const [seconds0, frames0] = [await taskSeconds(), await frames()];
+  await game.page.waitForTimeout(millis);
+  const [seconds1, frames1] = [await taskSeconds(), await frames()];
+  await session.detach();
+  return { millisPerFrame: Number((((seconds1 - seconds0) * 1000) / (frames1 - frames0)).toFixed(2)), framesPerSecond: Math.round(((frames1 - frames0) * 1000) / millis) };
+}
+
+/// The pin to tap next on a level without covers: a free hammer of the open box's colour, else any free one.
+function nextPin(state) {
+  const free = state.pins.map((pin, index) => ({ pin, index })).filter(({ pin }) => pin.hammer !== null && pin.hammer.where.place === "pin" && !pin.locked);
+  const matching = free.find(({ pin }) => pin.hammer.colorType === state.board.pipeColor);
+  return (matching ?? free[0])?.index;
+}
+
+describe("the browser build on a phone", () => {
+  test("loads with no console error or WebGL warning, sized to the screen's pixels", async () => {
+    const context = await browser.newContext(kPhone);
+    const game = await GamePage.create(context, server.url);
+    figures.firstFrameMillis = Math.round(await game.open());
+    const canvas = await game.canvas();
+    assert.deepEqual([canvas.width, canvas.height], [kPhone.viewport.width, kPhone.viewport.height], "the canvas fills the screen");
+    // 390×844 CSS pixels at a ratio of 3 would be 1170×2532; the longer side is capped at 1920.
+    assert.deepEqual([canvas.backingWidth, canvas.backingHeight], [887, 1920]);
+    assert.equal(await game.page.isVisible("#fullscreen"), true, "Chromium has the Fullscreen API: the button is offered");
+    assert.equal(await game.page.isVisible("#loading"), false);
+
+    // Turned sideways: the backing store follows, the picture is letterboxed.
+    await game.page.setViewportSize({ width: 844, height: 390 });
+    await game.page.waitForFunction(() => document.getElementById("canvas").width === 1920);
+    assert.equal(await game.page.evaluate(() => document.getElementById("canvas").height), 887);
+    await game.page.waitForTimeout(300);
+    assert.deepEqual(game.problems(), []);
+
+    figures.transferGzipBytes = Object.fromEntries([...server.sentBytes.entries()].sort());
+    figures.transferGzipTotal = Object.values(figures.transferGzipBytes).reduce((sum, bytes) => sum + bytes, 0);
+    await context.close();
+  });
+
+  test("level 1 is won by touch alone, one hammer per touch, with sound and vibration; the win survives a reload", async () => {
+    const context = await browser.newContext(kPhone);
+    const game = await GamePage.create(context, server.url);
+    await game.open();
+    let state = await game.until((s) => s.board?.onStart === true, "play to open");
+    assert.equal(state.progress.GameManager.level, 1);
+    await game.page.waitForTimeout(1500);
+    figures.stillBoard = await cpuPerFrame(game, 2000);
+    await game.screenshot(join(kOutput, "web-board.png"));
+
+    let taps = 0;
+    while (state.progress.DataManager.level === 1) {
+      const pin = nextPin(state);
+      if (pin === undefined) {
+        state = await game.until((s) => s.progress.DataManager.level === 2 || nextPin(s) !== undefined, "a hammer to tap or the win");
+        continue;
+      }
+      const onPins = hammersOnPins(state);
+      await game.touch(state.pinScreenPoints[pin]);
+      taps += 1;
+      state = await game.until((s) => hammersOnPins(s) < onPins, `touch ${taps} (pin ${pin}) to take a hammer`);
+      if (taps === 2) figures.inPlay = await cpuPerFrame(game, 1000);
+      else await game.page.waitForTimeout(400);
+      state = await game.state();
+      assert.equal(hammersOnPins(state), onPins - 1, `touch ${taps} moved exactly one hammer`);
+      if (taps === 1) {
+        assert.deepEqual(await game.page.evaluate(() => window.__vibrations), [25], "the tapped hammer's flight vibrates 25 ms");
+        assert.ok((await game.page.evaluate(() => window.__clipsStarted)) > 0, "a clip played");
+        assert.deepEqual(await game.page.evaluate(() => window.tapwright.audioContexts.map((c) => c.state)), ["running"], "sound runs after the first tap");
+      }
+      if (hammersOnPins(state) === 0) state = await game.until((s) => s.progress.DataManager.level === 2, "the win");
+    }
+    assert.equal(taps, 6, "six hammers, six touches");
+    state = await game.until((s) => s.progress.DataManager.money > 0, "the level's coins");
+    const coins = state.progress.DataManager.money;
+    // The end panel fades in and the coins fly to the counter.
+    await game.page.waitForTimeout(2500);
+    await game.screenshot(join(kOutput, "web-level-won.png"));
+    state = await game.state();
+    const won = { level: state.progress.DataManager.level, money: state.progress.DataManager.money };
+    assert.equal(won.level, 2);
+    assert.ok(won.money > 0 && won.money >= coins, `the level's coins are paid (${won.money})`);
+    assert.deepEqual(JSON.parse(await game.page.evaluate((name) => localStorage.getItem(name), kStoreName)).level, 2);
+
+    await game.open({ reload: true });
+    state = await game.state();
+    assert.deepEqual({ level: state.progress.DataManager.level, money: state.progress.DataManager.money }, won);
+    assert.equal(state.progress.GameManager.level, 2, "the next level is played");
+    assert.deepEqual(game.problems(), []);
+    await context.close();
+  });
+
+  test("unreadable saved progress is kept under another name and the game starts from the beginning, saying so", async () => {
+    const context = await browser.newContext(kPhone);
+    await context.addInitScript((name) => {
+      if (sessionStorage.getItem("seeded") === null) {
+        localStorage.setItem(name, '{"level": "three", "money": 500}');
+        sessionStorage.setItem("seeded", "1");
+      }
+    }, kStoreName);
+    const game = await GamePage.create(context, server.url);
+    await game.open();
+    const state = await game.state();
+    assert.equal(state.progress.DataManager.level, 1);
+    assert.equal(state.progress.DataManager.money, 0);
+    const kept = await game.page.evaluate((name) => Object.keys(localStorage).filter((key) => key.startsWith(`${name}.corrupt-`)).map((key) => localStorage.getItem(key)), kStoreName);
+    assert.deepEqual(kept, ['{"level": "three", "money": 500}']);
+    const messages = game.problems().map(({ text }) => text);
+    assert.equal(messages.length, 1);
+    assert.match(messages[0], /tapwright \[store\] error: the saved progress "tapwright-progress" cannot be read \(the value of "level" is not a 32-bit whole number\); it is kept as "tapwright-progress\.corrupt-/);
+    assert.match(await game.page.textContent("#notice-text"), /cannot be read/);
+    await context.close();
+  });
+
+  test("after the first visit the game starts with no server at all", async () => {
+    const local = await serveFolder(kPageFolder, { keepAlive: false });
+    const context = await browser.newContext(kPhone);
+    const game = await GamePage.create(context, local.url);
+    await game.open();
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    local.closeAllConnections();
+    await new Promise((resolve) => local.close(resolve));
+    await game.open({ reload: true });
+    assert.equal((await game.state()).progress.GameManager.level, 1);
+    assert.deepEqual(game.problems(), []);
+    await context.close();
+  });
+
+  test("a browser without WebGL2 is told so before anything is downloaded", async () => {
+    const local = await serveFolder(kPageFolder);
+    const context = await browser.newContext(kPhone);
+    await context.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return type === "webgl2" ? null : getContext.call(this, type, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(local.url);
+    await page.waitForSelector("#failure", { state: "visible" });
+    assert.match(await page.textContent("#failure"), /cannot draw WebGL2/);
+    assert.equal(local.sentBytes.has("tapwright.wasm"), false);
+    await context.close();
+    local.close();
+  });
+});

@@ -1,0 +1,112 @@
+// Opening the game's page in a phone-profile tab and playing it by touch, as a player would.
+import { kPhone } from "./browser.mjs";
+
+/// The world's screen, in pixels (the game's 9:16 picture).
+const kScreen = { width: 1080, height: 1920 };
+
+/// Console lines that are no fault of the game: headless Chromium's software presenter reads each
+/// frame back and says so once per page (a blank WebGL2 page does the same), and Chromium notes
+/// that an audio context made before the first gesture waits for one (the page resumes it then).
+const kHarmless = [/GL Driver Message \(OpenGL, Performance, GL_CLOSE_PATH_NV, High\): GPU stall due to ReadPixels/, /The AudioContext was not allowed to start/];
+
+/// Records what the page sends to the browser's vibrator and audio output, before any of the
+/// page's own scripts run.
+function instrumentPage() {
+  window.__vibrations = [];
+  navigator.vibrate = (pattern) => {
+    window.__vibrations.push(pattern);
+    return true;
+  };
+  window.__clipsStarted = 0;
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.__clipsStarted += 1;
+    return start.apply(this, args);
+  };
+}
+
+/// A tab on the game with its console collected. `open()` navigates and waits for the first frame.
+export class GamePage {
+  static async create(context, url) {
+    const page = await context.newPage();
+    await page.addInitScript(instrumentPage);
+    return new GamePage(page, url);
+  }
+
+  constructor(page, url) {
+    this.page = page;
+    this.url = url;
+    this.console = [];
+    page.on("console", (message) => this.console.push({ type: message.type(), text: message.text() }));
+    page.on("pageerror", (error) => this.console.push({ type: "pageerror", text: error.message }));
+  }
+
+  /// Every console error, page error and WebGL warning so far, but the harmless lines above.
+  problems() {
+    return this.console.filter(
+      ({ type, text }) => (type === "error" || type === "pageerror" || /WebGL|GL_INVALID|GL Driver/i.test(text)) && !kHarmless.some((pattern) => pattern.test(text)),
+    );
+  }
+
+  async open({ reload = false } = {}) {
+    if (reload) await this.page.reload();
+    else await this.page.goto(this.url);
+    await this.page.waitForFunction(() => window.tapwright && (window.tapwright.firstFrameMillis !== null || window.tapwright.failure !== null), null, {
+      timeout: 30000,
+    });
+    const failure = await this.page.evaluate(() => window.tapwright.failure);
+    if (failure !== null) throw new Error(`the game did not start: ${failure}`);
+    return this.page.evaluate(() => window.tapwright.firstFrameMillis);
+  }
+
+  state() {
+    return this.page.evaluate(() => window.tapwright.read());
+  }
+
+  /// Waits until `predicate(state)` holds, polling the game's state.
+  async until(predicate, what, timeoutMillis = 15000) {
+    const deadline = Date.now() + timeoutMillis;
+    for (;;) {
+      const state = await this.state();
+      if (predicate(state)) return state;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state.board ?? state)}`);
+      await this.page.waitForTimeout(100);
+    }
+  }
+
+  /// The canvas's CSS box and backing size.
+  canvas() {
+    return this.page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      const box = canvas.getBoundingClientRect();
+      return { left: box.left, top: box.top, width: box.width, height: box.height, backingWidth: canvas.width, backingHeight: canvas.height };
+    });
+  }
+
+  /// The page point (CSS pixels) of a point of the world's screen, through the picture's letterbox.
+  async pagePoint([x, y]) {
+    const canvas = await this.canvas();
+    const scale = Math.min(canvas.width / kScreen.width, canvas.height / kScreen.height);
+    return {
+      x: canvas.left + (canvas.width - kScreen.width * scale) / 2 + x * scale,
+      y: canvas.top + (canvas.height - kScreen.height * scale) / 2 + y * scale,
+    };
+  }
+
+  /// One finger taps the screen at a point of the world's screen.
+  async touch(screenPoint) {
+    const { x, y } = await this.pagePoint(screenPoint);
+    await this.page.touchscreen.tap(x, y);
+  }
+
+  async screenshot(path) {
+    await this.page.screenshot({ path });
+  }
+}
+
+/// Hammers that still lie on their pins.
+export function hammersOnPins(state) {
+  return state.pins.filter((pin) => pin.hammer !== null && pin.hammer.where.place === "pin").length;
+}
+
+export { kPhone };
