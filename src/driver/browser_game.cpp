@@ -46,7 +46,7 @@ nlohmann::json PinScreenPoints(platform::World& world) {
       points.push_back(nullptr);
       continue;
     }
-    const glm::vec2 screen = camera->WorldToScreenPoint(collider->Object().TransformPoint(collider->center));
+    const glm::vec2 screen = camera->WorldToScreenPoint(collider->Object().TransformPoint(collider->Center()));
     points.push_back({screen.x, screen.y});
   }
   return points;
