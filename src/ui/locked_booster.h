@@ -23,7 +23,7 @@ class LockedBooster final : public platform::Component {
 
   void Start() override;
   /// A tap on the lock.
-  void OnTap();
+  void OnTap() override;
 
  private:
   platform::TweenHandle shake_;
