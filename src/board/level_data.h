@@ -11,12 +11,16 @@ namespace tapwright {
 struct BoxData {
   Pin::ColorOptions color = Pin::ColorOptions::Red;  ///< the box colour (never Empty)
   bool piggy = false;                                ///< the box is a piggy bank
+
+  bool operator==(const BoxData&) const = default;
 };
 
 /// One colour entry of a pin.
 struct ColorEntryData {
   Pin::ColorOptions color = Pin::ColorOptions::Red;  ///< the hammer's colour, or Empty for no hammer
   bool hidden = false;                               ///< grey while another hammer covers it
+
+  bool operator==(const ColorEntryData&) const = default;
 };
 
 /// One pin, told by where its hammer lies on the board.
@@ -27,6 +31,8 @@ struct PinData {
   float turn = 0.0f;                  ///< degrees about the vertical axis; 0 = head toward +x, clockwise seen from above
   std::vector<ColorEntryData> colors; ///< the colour entries (one per hammer of the pin)
   bool ice = false;                   ///< the pin starts frozen
+
+  bool operator==(const PinData&) const = default;
 };
 
 /// A grass patch that clears once the hammers of the pins it watches have struck their boxes.
@@ -36,6 +42,8 @@ struct GrassData {
   std::vector<int> pins;  ///< indices into LevelData::pins of the watched pins
   int pieces = 5;         ///< grass pieces, laid on a ring
   float radius = 1.0f;    ///< radius of that ring, world units
+
+  bool operator==(const GrassData&) const = default;
 };
 
 /// A loose piece dropped onto the board when the level starts; it crumbles away once it has
@@ -45,6 +53,8 @@ struct BreakableData {
   float z = 0.0f;       ///< board z of the piece's centre, world units
   float size = 0.6f;    ///< edge of the cube-shaped piece, world units
   float height = 1.5f;  ///< height of the piece's bottom above the floor when the level starts, world units
+
+  bool operator==(const BreakableData&) const = default;
 };
 
 /// A row of five posts of which `lineOnePipes` show (a pincreator).
@@ -52,6 +62,8 @@ struct PinRowData {
   float x = 0.0f;        ///< board x of the row's middle post, world units
   float z = 0.0f;        ///< board z of the row, world units
   int lineOnePipes = 5;  ///< how many posts show, 1 to 5
+
+  bool operator==(const PinRowData&) const = default;
 };
 
 /// Everything one level file holds, checked: the hammers exactly fill the boxes.
@@ -67,6 +79,8 @@ struct LevelData {
   std::vector<GrassData> grass;         ///< grass patches
   std::vector<BreakableData> breakables;  ///< loose pieces
   std::vector<PinRowData> pincreator;   ///< rows of posts
+
+  bool operator==(const LevelData&) const = default;
 };
 
 }  // namespace tapwright

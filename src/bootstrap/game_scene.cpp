@@ -44,8 +44,6 @@ using ui_builder::Place;
 
 // ---- designer data of the scene -------------------------------------------------------------
 
-constexpr int kLevelCount = 10;
-constexpr int kLevelLoopFrom = 3;
 constexpr int kLevelReward = 50;
 constexpr int kSlotPackPrice = 300;
 constexpr int kAutoMergerPackPrice = 500;

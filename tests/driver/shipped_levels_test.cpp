@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "bootstrap/game_scene.h"
 #include "driver/headless_driver.h"
 #include "support/temp_dir.h"
 
@@ -26,11 +27,19 @@ class ShippedLevel : public ::testing::TestWithParam<int> {
   void Wait(double seconds) { ASSERT_TRUE(Ask({{"cmd", "wait"}, {"seconds", seconds}}).contains("ok")); }
   /// Waits out the flight and every box change it sets off (a waiting-area pass can fill the
   /// next box at once, which starts another change), so the next tap meets a quiet board.
-  void Settle(double pause) {
-    Wait(pause);
+  void Settle() {
+    Wait(kFlightSeconds);
+    if (!State()["board"]["FailPipe"].get<bool>()) return;
+    Wait(kBoxChangeSeconds);
     for (int i = 0; i < 100 && State()["board"]["FailPipe"].get<bool>(); ++i) Wait(0.1);
-    Wait(0.2);
+    Wait(kLookSeconds);
   }
+
+  // A tapped hammer has landed by then, and the looks of the hammers it uncovered are settled.
+  static constexpr double kFlightSeconds = 0.5;
+  // A box change opens the next box 1.4 s after the box filled; its waiting-area pass follows.
+  static constexpr double kBoxChangeSeconds = 1.0;
+  static constexpr double kLookSeconds = 0.1;
 
   void StartAtLevel(int level) {
     GameOptions options;
@@ -49,13 +58,12 @@ TEST_P(ShippedLevel, WinningTapsReachTheEndPanelAndStoreTheNextLevel) {
   const int level = GetParam();
   const json solutions = Solutions();
   const json& solution = solutions["levels"][std::to_string(level)];
-  const double pause = solutions["secondsBetweenTaps"].get<double>();
 
   StartAtLevel(level);
   json state = State();
   ASSERT_EQ(state["template"], level) << state["loadError"];
   ASSERT_TRUE(state["board"]["onStart"].get<bool>());
-  if (state["ui"]["windows"]["unlock"] == true) {  // level 5 hands out the add-slot booster first
+  if (state["ui"]["windows"]["unlock"] == true) {  // levels 5 and 15 hand out a booster first
     ASSERT_TRUE(Ask({{"cmd", "press"}, {"control", "unlock_close"}}).contains("ok"));
     Wait(0.1);
   }
@@ -63,7 +71,7 @@ TEST_P(ShippedLevel, WinningTapsReachTheEndPanelAndStoreTheNextLevel) {
   for (const json& pin : solution["taps"]) {
     const json answer = Ask({{"cmd", "tap"}, {"pin", pin}});
     ASSERT_TRUE(answer.value("delivered", false)) << "pin " << pin << ": " << answer.dump();
-    Settle(pause);
+    Settle();
     state = State();
     ASSERT_NE(state["pins"][pin.get<std::size_t>()]["hammer"]["where"]["place"], "pin")
         << "level " << level << ": the tap on pin " << pin << " was not taken";
@@ -87,15 +95,15 @@ TEST_P(ShippedLevel, WinningTapsReachTheEndPanelAndStoreTheNextLevel) {
   EXPECT_EQ(state["sdk"].back()["event"], "level_completed");
   EXPECT_EQ(state["sdk"].back()["level"], level);
 
-  // Continue builds the next level; after the last template the loop starts again at 3.
+  // Continue builds the next level; after the last template the loop starts again.
   ASSERT_TRUE(Ask({{"cmd", "press"}, {"control", "continue"}}).contains("ok"));
   Wait(1.0);
   state = State();
-  EXPECT_EQ(state["template"], level < 10 ? level + 1 : 3);
+  EXPECT_EQ(state["template"], level < kLevelCount ? level + 1 : kLevelLoopFrom);
   EXPECT_EQ(state["progress"]["GameManager"]["level"], level + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTemplates, ShippedLevel, ::testing::Range(1, 11),
+INSTANTIATE_TEST_SUITE_P(AllTemplates, ShippedLevel, ::testing::Range(1, kLevelCount + 1),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

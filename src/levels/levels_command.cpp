@@ -1,0 +1,340 @@
+#include "levels/levels_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+#include "levels/level_generator.h"
+#include "levels/level_report.h"
+
+namespace tapwright {
+
+namespace {
+
+using level_report::GradeRow;
+using level_report::LoadedLevel;
+using level_solver::Verdict;
+
+struct Usage {
+  std::string error;
+};
+
+std::optional<long long> ParseCount(const std::string& text, long long least, long long most) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) return std::nullopt;
+  return value;
+}
+
+// The options every command understands, and the words that are not options.
+struct Arguments {
+  std::vector<std::string> words;
+  std::map<std::string, std::string> options;
+};
+
+const std::map<std::string, std::vector<std::string>>& KnownOptions() {
+  static const std::map<std::string, std::vector<std::string>> known = {
+      {"check", {"--plays", "--seed", "--max-states"}},
+      {"grade", {"--plays", "--seed", "--max-states", "--jobs", "--plot", "--solutions"}},
+      {"generate", {"--seed", "--boxes", "--colours", "--layers", "--ice", "--hidden", "--piggy", "--grass", "--breakables",
+                    "--rows", "--band", "--score", "--camera", "--comment", "--out", "--max-attempts", "--max-states", "--plays"}},
+  };
+  return known;
+}
+
+std::optional<Arguments> Split(const std::string& command, const std::vector<std::string>& arguments, std::string& error) {
+  Arguments result;
+  const std::vector<std::string>& known = KnownOptions().at(command);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    if (!arg.starts_with("--")) {
+      result.words.push_back(arg);
+      continue;
+    }
+    if (std::find(known.begin(), known.end(), arg) == known.end()) {
+      error = command + ": unknown option " + arg;
+      return std::nullopt;
+    }
+    if (i + 1 >= arguments.size()) {
+      error = command + ": " + arg + " needs a value";
+      return std::nullopt;
+    }
+    result.options[arg] = arguments[++i];
+  }
+  return result;
+}
+
+std::optional<long long> CountOption(const Arguments& args, const std::string& name, long long fallback, long long least,
+                                     long long most, std::string& error) {
+  const auto it = args.options.find(name);
+  if (it == args.options.end()) return fallback;
+  const std::optional<long long> value = ParseCount(it->second, least, most);
+  if (!value)
+    error = name + ": \"" + it->second + "\" is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+  return value;
+}
+
+std::optional<level_solver::GradeOptions> ReadGradeOptions(const Arguments& args, std::string& error) {
+  level_solver::GradeOptions options;
+  const auto plays = CountOption(args, "--plays", options.player.plays, 0, 10'000'000, error);
+  const auto seed = CountOption(args, "--seed", 1, 0, std::numeric_limits<long long>::max(), error);
+  const auto states = CountOption(args, "--max-states", options.maxStates, 1, 1'000'000'000, error);
+  if (!plays || !seed || !states) return std::nullopt;
+  options.player.plays = static_cast<int>(*plays);
+  options.player.seed = static_cast<std::uint64_t>(*seed);
+  options.maxStates = static_cast<long>(*states);
+  return options;
+}
+
+// The exit code that says the most about a set of levels: rule breaks and unwinnable levels
+// first, then files that could not be read, then levels the search gave up on.
+class Verdicts {
+ public:
+  void Refused() { refused_ = true; }
+  void Unreadable() { unreadable_ = true; }
+  void Add(Verdict verdict) {
+    if (verdict == Verdict::Unwinnable) refused_ = true;
+    if (verdict == Verdict::GaveUp) gaveUp_ = true;
+  }
+  int Exit() const {
+    if (refused_) return kLevelsRefused;
+    if (unreadable_) return kLevelsUnreadable;
+    if (gaveUp_) return kLevelsGaveUp;
+    return kLevelsOk;
+  }
+
+ private:
+  bool refused_ = false;
+  bool unreadable_ = false;
+  bool gaveUp_ = false;
+};
+
+int Check(const Arguments& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto options = ReadGradeOptions(args, error);
+  if (!options) {
+    err << "tapwright-levels: check: " << error << '\n';
+    return kLevelsUsage;
+  }
+  if (args.words.empty()) {
+    err << "tapwright-levels: check needs at least one level file\n" << LevelsUsage();
+    return kLevelsUsage;
+  }
+  Verdicts verdicts;
+  for (const std::string& file : args.words) {
+    const LoadedLevel loaded = level_report::LoadLevel(file);
+    if (!loaded.level) {
+      err << loaded.error << '\n';
+      if (loaded.unreadable) {
+        verdicts.Unreadable();
+      } else {
+        out << file << ": refused by the loader: " << loaded.error << '\n';
+        verdicts.Refused();
+      }
+      continue;
+    }
+    const level_solver::LevelFigures figures = level_solver::Grade(*loaded.level, *options);
+    out << file << ": the loader's rules hold\n" << level_report::DescribeFigures(*loaded.level, figures);
+    verdicts.Add(figures.proof.verdict);
+  }
+  return verdicts.Exit();
+}
+
+bool WriteFile(const std::string& path, const std::string& text, std::ostream& err) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  if (file.good()) return true;
+  err << "tapwright-levels: cannot write " << path << '\n';
+  return false;
+}
+
+// Grades the levels on `jobs` threads; each level is graded on its own, so the order of work
+// does not change a result.
+std::vector<level_solver::LevelFigures> GradeAll(const std::vector<std::shared_ptr<const LevelData>>& levels,
+                                                 const level_solver::GradeOptions& options, int jobs) {
+  std::vector<level_solver::LevelFigures> figures(levels.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < levels.size(); i = next++) figures[i] = level_solver::Grade(*levels[i], options);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < jobs; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  return figures;
+}
+
+int GradeFolder(const Arguments& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto options = ReadGradeOptions(args, error);
+  const auto jobs = CountOption(args, "--jobs", std::max(1u, std::thread::hardware_concurrency()), 1, 256, error);
+  if (!options || !jobs) {
+    err << "tapwright-levels: grade: " << error << '\n';
+    return kLevelsUsage;
+  }
+  if (args.words.size() != 1) {
+    err << "tapwright-levels: grade needs one folder of level files\n" << LevelsUsage();
+    return kLevelsUsage;
+  }
+  const level_report::LevelFolder folder = level_report::ListLevels(args.words[0]);
+  if (!folder.error.empty()) {
+    err << "tapwright-levels: " << folder.error << '\n';
+    return kLevelsUnreadable;
+  }
+  if (folder.files.empty()) {
+    err << "tapwright-levels: " << args.words[0] << ": no level-N.json files\n";
+    return kLevelsUnreadable;
+  }
+  Verdicts verdicts;
+  std::vector<GradeRow> rows;
+  std::vector<std::shared_ptr<const LevelData>> levels;
+  for (const auto& [number, file] : folder.files) {
+    const LoadedLevel loaded = level_report::LoadLevel(file);
+    if (!loaded.level) {
+      err << loaded.error << '\n';
+      loaded.unreadable ? verdicts.Unreadable() : verdicts.Refused();
+      continue;
+    }
+    rows.push_back({number, loaded.level, {}});
+    levels.push_back(loaded.level);
+  }
+  const std::vector<level_solver::LevelFigures> figures = GradeAll(levels, *options, static_cast<int>(*jobs));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].figures = figures[i];
+    verdicts.Add(figures[i].proof.verdict);
+  }
+  out << level_report::GradeTable(rows);
+  if (const auto file = args.options.find("--solutions"); file != args.options.end()) {
+    if (!WriteFile(file->second, level_report::SolutionsText(rows), err)) return kLevelsUnreadable;
+  }
+  return verdicts.Exit();
+}
+
+std::optional<level_generator::Target> ReadTarget(const Arguments& args, std::string& error) {
+  level_generator::Target target;
+  const auto count = [&](const char* name, int& field, int most) {
+    const auto value = CountOption(args, name, field, 0, most, error);
+    if (value) field = static_cast<int>(*value);
+    return value.has_value();
+  };
+  if (!count("--boxes", target.boxes, 40) || !count("--colours", target.colours, 9) || !count("--layers", target.layers, 9) ||
+      !count("--ice", target.ice, 100) || !count("--hidden", target.hidden, 100) || !count("--piggy", target.piggy, 40) ||
+      !count("--grass", target.grass, 20) || !count("--breakables", target.breakables, 20) || !count("--rows", target.rows, 5))
+    return std::nullopt;
+  if (const auto band = args.options.find("--band"); band != args.options.end()) {
+    const std::optional<level_generator::Band> found = level_generator::FindBand(band->second);
+    if (!found) {
+      error = "--band: \"" + band->second + "\" is none of " + level_generator::BandNames();
+      return std::nullopt;
+    }
+    target.minScore = found->minScore;
+    target.maxScore = found->maxScore;
+  }
+  if (const auto score = args.options.find("--score"); score != args.options.end()) {
+    const std::size_t dash = score->second.find('-');
+    const auto low = ParseCount(score->second.substr(0, dash), 0, 100);
+    const auto high = dash == std::string::npos ? std::nullopt : ParseCount(score->second.substr(dash + 1), 1, 101);
+    if (!low || !high) {
+      error = "--score: \"" + score->second + "\" is not a band of scores such as 30-50";
+      return std::nullopt;
+    }
+    target.minScore = static_cast<double>(*low);
+    target.maxScore = static_cast<double>(*high);
+  }
+  if (const auto camera = args.options.find("--camera"); camera != args.options.end()) {
+    const auto value = ParseCount(camera->second, 6, 20);
+    if (!value) {
+      error = "--camera: \"" + camera->second + "\" is not a whole camera size from 6 to 20";
+      return std::nullopt;
+    }
+    target.cameraSize = static_cast<float>(*value);
+  }
+  if (const std::string problem = level_generator::CheckTarget(target); !problem.empty()) {
+    error = problem;
+    return std::nullopt;
+  }
+  return target;
+}
+
+int GenerateLevel(const Arguments& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto target = ReadTarget(args, error);
+  const auto seed = CountOption(args, "--seed", 1, 0, std::numeric_limits<long long>::max(), error);
+  level_generator::Options options;
+  const auto attempts = CountOption(args, "--max-attempts", options.maxAttempts, 1, 100'000, error);
+  const auto states = CountOption(args, "--max-states", options.maxStates, 1, 1'000'000'000, error);
+  const auto plays = CountOption(args, "--plays", options.player.plays, 0, 10'000'000, error);
+  if (!target || !seed || !attempts || !states || !plays || !args.words.empty()) {
+    err << "tapwright-levels: generate: " << (error.empty() ? "unexpected argument " + args.words.front() : error) << '\n';
+    return kLevelsUsage;
+  }
+  options.maxAttempts = static_cast<int>(*attempts);
+  options.maxStates = static_cast<long>(*states);
+  options.player.plays = static_cast<int>(*plays);
+  const auto comment = args.options.find("--comment");
+  const level_generator::Generated generated = level_generator::Generate(
+      *target, static_cast<std::uint64_t>(*seed), comment != args.options.end() ? comment->second : std::string(), options);
+  if (!generated.level) {
+    err << "tapwright-levels: generate: " << generated.error << '\n';
+    return kLevelsRefused;
+  }
+  const auto file = args.options.find("--out");
+  std::ostream& report = file != args.options.end() ? out : err;
+  if (file != args.options.end()) {
+    if (!WriteFile(file->second, generated.text, err)) return kLevelsUnreadable;
+  } else {
+    out << generated.text;
+  }
+  report << "generated after " << generated.attempts << " colourings\n" << level_report::DescribeFigures(*generated.level, generated.figures);
+  return kLevelsOk;
+}
+
+}  // namespace
+
+std::string LevelsUsage() {
+  return "usage: tapwright-levels check FILE... [--plays N] [--seed N] [--max-states N]\n"
+         "       tapwright-levels grade DIR [--solutions FILE] [--jobs N] [--plays N] [--seed N] [--max-states N]\n"
+         "  check   the loader's verdict on each level file, then the solver's: winnable or not with 5 waiting\n"
+         "          slots, a winning line that parks the fewest hammers at once, and the level's figures\n"
+         "  grade   the table of every level-N.json of DIR (Markdown), in level order\n"
+         "  --solutions FILE  also writes the winning lines of the levels to FILE (tests/levels/solutions.json)\n"
+         "  --plays N       plays of the random player (default 10000)\n"
+         "  --seed N        its seed (default 1)\n"
+         "  --max-states N  positions the search may store before it gives up (default 20000000)\n"
+         "  --jobs N        levels graded at once (default: one per processor)\n"
+         "exit codes: 0 every level sound and winnable; 1 a level refused by the loader or not winnable;\n"
+         "            2 a wrong command line; 3 a file or folder that cannot be read; 4 the search gave up\n";
+}
+
+int RunLevelsCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.empty()) {
+    err << "tapwright-levels: a command is needed\n" << LevelsUsage();
+    return kLevelsUsage;
+  }
+  const std::string& command = arguments[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << LevelsUsage();
+    return kLevelsOk;
+  }
+  if (!KnownOptions().contains(command)) {
+    err << "tapwright-levels: unknown command \"" << command << "\"\n" << LevelsUsage();
+    return kLevelsUsage;
+  }
+  std::string error;
+  const std::optional<Arguments> args = Split(command, {arguments.begin() + 1, arguments.end()}, error);
+  if (!args) {
+    err << "tapwright-levels: " << error << '\n' << LevelsUsage();
+    return kLevelsUsage;
+  }
+  if (command == "check") return Check(*args, out, err);
+  if (command == "generate") return GenerateLevel(*args, out, err);
+  return GradeFolder(*args, out, err);
+}
+
+}  // namespace tapwright
