@@ -16,7 +16,7 @@ constexpr float kBarColour[3] = {0.08f, 0.07f, 0.12f};
 
 GlRenderer::GlRenderer(const std::filesystem::path& fontsDir) : ui_(fontsDir) {}
 
-void GlRenderer::Render(World& world, glm::ivec2 frameSize) {
+bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always) {
   letterbox_ = Letterbox::Fit(world.ScreenSize(), glm::vec2(frameSize));
   const glm::vec2 size = letterbox_.FrameSize();
   const int x = static_cast<int>(std::lround(letterbox_.offset.x));
@@ -24,18 +24,28 @@ void GlRenderer::Render(World& world, glm::ivec2 frameSize) {
   const int height = static_cast<int>(std::lround(size.y));
   // GL counts rows from the bottom.
   const int y = frameSize.y - static_cast<int>(std::lround(letterbox_.offset.y)) - height;
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, frameSize.x, frameSize.y);
-  if (width != frameSize.x || height != frameSize.y) {
-    glClearColor(kBarColour[0], kBarColour[1], kBarColour[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
   glViewport(x, y, width, height);
   glScissor(x, y, width, height);
   glEnable(GL_SCISSOR_TEST);
-  scene_.Render(world);
-  ui_.Render(world);
+  scene_.Prepare(world);
+  ui_.Prepare(world);
+  if (!always && frameSize == lastFrameSize_ && scene_.ShowsAsLastDrawn() && ui_.ShowsAsLastDrawn({width, height})) {
+    glDisable(GL_SCISSOR_TEST);
+    return false;
+  }
+  lastFrameSize_ = frameSize;
+  if (width != frameSize.x || height != frameSize.y) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, frameSize.x, frameSize.y);
+    glClearColor(kBarColour[0], kBarColour[1], kBarColour[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+  }
+  scene_.Draw();
+  ui_.Draw();
   glDisable(GL_SCISSOR_TEST);
+  return true;
 }
 
 RenderStats GlRenderer::Stats() const {

@@ -23,16 +23,22 @@ class GlRenderer {
   explicit GlRenderer(const std::filesystem::path& fontsDir);
 
   /// Draws one frame into the bound framebuffer, `frameSize` pixels large.
-  void Render(World& world, glm::ivec2 frameSize);
+  void Render(World& world, glm::ivec2 frameSize) { Draw(world, frameSize, true); }
+  /// The same, unless the frame would look exactly as the last one drawn, into a frame of the
+  /// same size: then nothing is drawn and it returns false (a window goes on showing that one).
+  bool RenderIfChanged(World& world, glm::ivec2 frameSize) { return Draw(world, frameSize, false); }
   /// Where the last frame put the world's screen.
   const Letterbox& LastLetterbox() const { return letterbox_; }
   /// Counts of the last frame (the scene's and the interface's draw calls together).
   RenderStats Stats() const;
 
  private:
+  bool Draw(World& world, glm::ivec2 frameSize, bool always);
+
   SceneRenderer scene_;
   UiRenderer ui_;
   Letterbox letterbox_;
+  glm::ivec2 lastFrameSize_{0};
 };
 
 }  // namespace platform

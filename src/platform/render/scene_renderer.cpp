@@ -393,6 +393,9 @@ struct SceneRenderer::Frame {
   glm::vec3 toSun{0.0f, 1.0f, 0.0f};
   Color background{0.1f, 0.1f, 0.12f, 1.0f};
   float vignette = 0.0f;
+  Target target;
+  /// What it shows, unless something in it keeps moving (particles, trails).
+  std::optional<Picture> picture;
 };
 
 SceneRenderer::SceneRenderer()
@@ -852,32 +855,42 @@ void SceneRenderer::DrawVignette(const Frame& frame) {
   glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::Render(World& world) {
+void SceneRenderer::Prepare(World& world) {
   stats_ = {};
   particles_.clear();
   ++frameCount_;
   now_ = world.Clock().Time();
-  Frame frame;
+  frame_ = std::make_unique<Frame>();
+  Frame& frame = *frame_;
   Collect(world, frame);
   DropStaleTrails();
-  Target target;
+  Target& target = frame.target;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.framebuffer);
   glGetIntegerv(GL_VIEWPORT, target.viewport.data());
   target.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   // Particles and trails change every frame they are there; anything else shows in the items.
   // A minimised window has nothing to keep.
-  std::optional<Picture> picture;
   if (frame.camera != nullptr && particles_.empty() && target.viewport[2] > 0 && target.viewport[3] > 0)
-    picture = Picture{target.framebuffer, target.viewport, frame.view,   frame.projection, frame.background,
-                      frame.vignette,     frame.opaque,    frame.transparent, frame.casters};
+    frame.picture = Picture{target.framebuffer, target.viewport, frame.view,   frame.projection, frame.background,
+                            frame.vignette,     frame.opaque,    frame.transparent, frame.casters};
+}
+
+bool SceneRenderer::ShowsAsLastDrawn() const {
+  return frame_ != nullptr && frame_->picture && lastPicture_ != nullptr && *frame_->picture == *lastPicture_;
+}
+
+void SceneRenderer::Draw() {
+  if (frame_ == nullptr) return;
+  Frame& frame = *frame_;
+  std::optional<Picture>& picture = frame.picture;
   if (picture && kept_->Shows(*picture)) {
-    kept_->DrawInto(target);
+    kept_->DrawInto(frame.target);
     stats_.reusedImage = true;
     return;
   }
-  DrawFrame(frame, target);
+  DrawFrame(frame, frame.target);
   // A picture drawn twice in a row is likely to stay a while: keep it.
-  if (picture && lastPicture_ != nullptr && *lastPicture_ == *picture) kept_->Keep(target, *picture);
+  if (picture && lastPicture_ != nullptr && *lastPicture_ == *picture) kept_->Keep(frame.target, *picture);
   lastPicture_ = picture ? std::make_unique<Picture>(std::move(*picture)) : nullptr;
 }
 

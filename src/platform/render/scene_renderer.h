@@ -44,7 +44,17 @@ class SceneRenderer {
 
   /// Draws into the current viewport of the bound framebuffer, which shows the world's whole
   /// screen; clears it to the camera's background first. Without a main camera it only clears.
-  void Render(World& world);
+  void Render(World& world) {
+    Prepare(world);
+    Draw();
+  }
+  /// Works out what the frame shows and where it goes (the bound framebuffer and viewport),
+  /// without drawing.
+  void Prepare(World& world);
+  /// The prepared frame looks exactly as the one drawn last (nothing in it moves).
+  bool ShowsAsLastDrawn() const;
+  /// Draws the prepared frame.
+  void Draw();
   const RenderStats& Stats() const { return stats_; }
 
  private:
@@ -72,6 +82,7 @@ class SceneRenderer {
   /// from `firstInstance` on in the instance buffer.
   void BindInstanceAttributes(std::size_t firstInstance);
 
+  std::unique_ptr<Frame> frame_;  // the prepared frame
   std::unique_ptr<KeptImage> kept_;
   std::unique_ptr<Picture> lastPicture_;  // what the last frame showed, unless it was moving
   GlProgram lit_;

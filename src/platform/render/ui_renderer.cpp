@@ -212,7 +212,7 @@ UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vertexArray_);
 }
 
-void UiRenderer::Render(World& world) {
+void UiRenderer::Prepare(World& world) {
   drawCalls_ = 0;
   vertices_.clear();
   screenSize_ = glm::max(world.ScreenSize(), glm::vec2(1.0f));
@@ -229,6 +229,14 @@ void UiRenderer::Render(World& world) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (const Canvas* canvas : canvases) DrawCanvas(world, *canvas);
+}
+
+bool UiRenderer::ShowsAsLastDrawn(glm::ivec2 viewportSize) const {
+  if (vertices_.empty()) return layerVertices_.empty();
+  return !atlas_.Changed() && viewportSize == layerSize_ && vertices_ == layerVertices_;
+}
+
+void UiRenderer::Draw() {
   if (vertices_.empty()) {
     layerVertices_.clear();
     return;

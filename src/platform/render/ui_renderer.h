@@ -37,7 +37,16 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   /// Draws into the current viewport, which shows the world's whole screen.
-  void Render(World& world);
+  void Render(World& world) {
+    Prepare(world);
+    Draw();
+  }
+  /// Works out what the interface shows now, without drawing.
+  void Prepare(World& world);
+  /// The prepared interface is the one drawn last, into a viewport of this size.
+  bool ShowsAsLastDrawn(glm::ivec2 viewportSize) const;
+  /// Draws the prepared interface into the current viewport.
+  void Draw();
   /// Draw calls of the last frame.
   int DrawCalls() const { return drawCalls_; }
 

@@ -54,6 +54,8 @@ class GlyphAtlas {
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
   /// True once after glyphs were added, so the renderer uploads the atlas again.
   bool TakeChanged();
+  /// Glyphs were added since the last TakeChanged.
+  bool Changed() const { return changed_; }
 
  private:
   struct FontFile;

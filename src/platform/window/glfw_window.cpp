@@ -102,6 +102,8 @@ GlfwWindow::GlfwWindow(GLFWwindow* window) : window_(window) {
   glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
     if (action == GLFW_PRESS) Of(w).keys_.push_back(key);
   });
+  // Uncovered, resized or otherwise spoilt: the window system wants the picture again.
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { Of(w).mustPresent_ = true; });
 }
 
 GlfwWindow::~GlfwWindow() { glfwDestroyWindow(window_); }
@@ -164,7 +166,7 @@ bool GlfwWindow::Frame(World& world, GlRenderer& renderer) {
                                     : 1.0 / world.Clock().FramesPerSecond();
   lastFrame_ = now;
   world.StepBy(std::min(elapsed, kLongestStep));
-  Present(world, renderer);
+  PresentIfChanged(world, renderer);
   return !glfwWindowShouldClose(window_);
 }
 
@@ -172,6 +174,18 @@ void GlfwWindow::Present(World& world, GlRenderer& renderer) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   renderer.Render(world, FramebufferSize());
   glfwSwapBuffers(window_);
+  mustPresent_ = false;
+}
+
+bool GlfwWindow::PresentIfChanged(World& world, GlRenderer& renderer) {
+  if (mustPresent_) {
+    Present(world, renderer);
+    return true;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!renderer.RenderIfChanged(world, FramebufferSize())) return false;
+  glfwSwapBuffers(window_);
+  return true;
 }
 
 void GlfwWindow::Run(World& world, GlRenderer& renderer, long long frames) {

@@ -43,10 +43,15 @@ class GlfwWindow {
 
   /// One frame: hands the pending mouse and key events to the world, steps it by the time
   /// measured since the previous frame (at most 0.1 s, so a stall does not skip the game
-  /// ahead), draws it and presents it. False once the window was asked to close.
+  /// ahead), draws it and presents it. A frame that would look exactly as the one on screen
+  /// is neither drawn nor presented: the window keeps showing it (most frames of a puzzle
+  /// show a still board). False once the window was asked to close.
   bool Frame(World& world, GlRenderer& renderer);
   /// Draws the world as it is now and presents it (no input, no step).
   void Present(World& world, GlRenderer& renderer);
+  /// Presents the world as it is now if it looks different from what the window shows, or
+  /// the window system asked for its picture again; true when it presented.
+  bool PresentIfChanged(World& world, GlRenderer& renderer);
   /// Frames until the window closes (or `frames` of them, when above 0), paced to the
   /// world's target frame rate (60 without one).
   void Run(World& world, GlRenderer& renderer, long long frames = 0);
@@ -72,6 +77,7 @@ class GlfwWindow {
   std::vector<PointerEvent> pointerEvents_;
   std::vector<int> keys_;
   PointerRouter pointer_;
+  bool mustPresent_ = true;  // nothing shown yet, or the window system lost the picture
   std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 

@@ -295,6 +295,41 @@ TEST_F(InterfaceTest, ImagesCoverTheBoardByTheirGroupsAlpha) {
   EXPECT_LT(Grab().At(CanvasPoint({540, 960})).Brightness(), 0.02f);
 }
 
+// A window shows its last picture until the frame would look different: the board moving or
+// changing colour, the interface changing, the frame changing size.
+TEST_F(InterfaceTest, AFrameIsDrawnOnlyWhenItWouldLookDifferent) {
+  SceneObject& block = Block("block", {-2.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  SceneObject& label = Element("label", *panel_, {0.0f, 600.0f}, {800.0f, 200.0f});
+  auto& text = label.AddComponent<Text>();
+  text.text = "LEVEL 1";
+  OffscreenTarget target(270, 480);
+  OffscreenTarget wide(480, 270);
+  GlRenderer& renderer = grabber_->Renderer();
+  const auto drawsNext = [&](OffscreenTarget& into, glm::ivec2 size) {
+    world_.Step();
+    into.Bind();
+    return renderer.RenderIfChanged(world_, size);
+  };
+  EXPECT_TRUE(drawsNext(target, {270, 480}));
+  EXPECT_FALSE(drawsNext(target, {270, 480}));
+  EXPECT_FALSE(drawsNext(target, {270, 480}));
+  block.SetPosition({2.0f, 1.0f, 0.0f});
+  EXPECT_TRUE(drawsNext(target, {270, 480}));
+  EXPECT_FALSE(drawsNext(target, {270, 480}));
+  block.GetComponent<MeshRenderer>()->MaterialAt(0).color = {0.1f, 0.9f, 0.1f, 1.0f};
+  EXPECT_TRUE(drawsNext(target, {270, 480}));
+  text.text = "LEVEL 2";
+  EXPECT_TRUE(drawsNext(target, {270, 480}));
+  EXPECT_FALSE(drawsNext(target, {270, 480}));
+  EXPECT_TRUE(drawsNext(wide, {480, 270}));
+  EXPECT_FALSE(drawsNext(wide, {480, 270}));
+  // What it drew is the frame itself.
+  target.Bind();
+  EXPECT_TRUE(renderer.RenderIfChanged(world_, {270, 480}));
+  const std::vector<std::uint8_t> shown = target.ReadPixels();
+  EXPECT_EQ(grabber_->Grab(world_).Pixels(), shown);
+}
+
 TEST_F(InterfaceTest, SpritesTextAndTurnedElementsDrawWhereTheyArePlaced) {
   SceneObject& button = Element("button", *panel_, {-270.0f, 480.0f}, {400.0f, 200.0f});
   auto& image = button.AddComponent<Image>();
