@@ -87,18 +87,18 @@ TARGETS = [
         lambda a, b, r: duration(b) + " a frame", at_most=False),
     ratio_target(
         "first presented frame vs bare GLFW + GLES", 1.5,
-        lambda r: time_of(r, "BM_StartToFirstPresentedFrame"),
-        lambda r: time_of(r, "BM_BareWindowStartToFirstPresentedFrame"),
+        lambda r: counter_of(r, "BM_StartToFirstPresentedFrame", "game_s"),
+        lambda r: counter_of(r, "BM_StartToFirstPresentedFrame", "bare_s"),
         versus),
     ratio_target(
         "CPU per still-board frame vs bare clear+swap", 0.2,
-        lambda r: counter_of(r, "BM_ProcessCpuPerFrameStillBoard", "cpu_per_frame"),
-        lambda r: counter_of(r, "BM_ProcessCpuPerFrameBareWindow", "cpu_per_frame"),
+        lambda r: time_of(r, "BM_ProcessCpuPerFrameStillBoard"),
+        lambda r: time_of(r, "BM_ProcessCpuPerFrameBareWindow"),
         versus),
     ratio_target(
         "CPU per in-play frame vs bare clear+swap", 2.0,
-        lambda r: counter_of(r, "BM_ProcessCpuPerFrameInPlay", "cpu_per_frame"),
-        lambda r: counter_of(r, "BM_ProcessCpuPerFrameBareWindow", "cpu_per_frame"),
+        lambda r: time_of(r, "BM_ProcessCpuPerFrameInPlay"),
+        lambda r: time_of(r, "BM_ProcessCpuPerFrameBareWindow"),
         versus),
     ratio_target(
         "in-play frame vs empty frame, window 720x1280", 1.5,
@@ -107,9 +107,9 @@ TARGETS = [
         versus),
     ratio_target(
         "resident memory vs bare window + 25 MB", 1.0,
-        lambda r: counter_of(r, "BM_ResidentMemoryOfTheLargestLevel", "peak_rss_MB"),
-        lambda r: None if counter_of(r, "BM_ResidentMemoryOfTheBareWindow", "peak_rss_MB") is None
-        else counter_of(r, "BM_ResidentMemoryOfTheBareWindow", "peak_rss_MB") + 25.0,
+        lambda r: counter_of(r, "BM_ResidentMemory", "game_MB"),
+        lambda r: None if counter_of(r, "BM_ResidentMemory", "bare_MB") is None
+        else counter_of(r, "BM_ResidentMemory", "bare_MB") + 25.0,
         lambda a, b, r: f"{a:.1f} MB vs {b:.1f} MB"),
 ]
 

@@ -1,0 +1,110 @@
+// A start in a blink and a light footprint, each against the bare program of bench/bare_window.c
+// (a GLFW window with an OpenGL ES 3.0 context that is cleared and presented), both started by
+// this benchmark in the same run on a virtual display. Start-up: process start to the first
+// presented frame (the program presents one frame and exits, so the figure includes the exit);
+// the fastest of ten starts each, taken in turns; target: at most 1.5 times the bare program.
+// Memory: peak resident memory over five seconds, the game on its largest level; target: at most
+// the bare program's and 25 MB.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_levels.h"
+#include "support/temp_dir.h"
+#include "support/xvfb.h"
+
+namespace {
+
+constexpr int kStarts = 10;
+
+/// A finished run of a program: its wall time and peak resident memory.
+struct Run {
+  double seconds = 0.0;
+  double peakMegabytes = 0.0;
+  bool ok = false;
+};
+
+Run RunProgram(const std::string& executable, const std::vector<std::string>& arguments) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+    execv(executable.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+Run RunGame(const std::vector<std::string>& arguments) { return RunProgram(TAPWRIGHT_EXECUTABLE, arguments); }
+Run RunBareWindow(const std::vector<std::string>& arguments) { return RunProgram(TAPWRIGHT_BARE_WINDOW, arguments); }
+
+// The game starts as a player starts it (its title card first), the bare program opens its
+// window of the same size; each presents one frame and exits.
+void BM_StartToFirstPresentedFrame(benchmark::State& state) {
+  testsupport::XvfbDisplay display("720x1280x24");
+  if (!display.Ok()) {
+    state.SkipWithError("Xvfb does not start");
+    return;
+  }
+  double game = 1e9;
+  double bare = 1e9;
+  for (auto _ : state) {
+    for (int i = 0; i < kStarts; ++i) {
+      const Run gameRun = RunGame({"--frames", "1", "--store", ":memory:"});
+      const Run bareRun = RunBareWindow({"--frames", "1", "--size", "540x960"});
+      if (!gameRun.ok || !bareRun.ok) {
+        state.SkipWithError(gameRun.ok ? "the bare window did not run" : "the game did not run");
+        return;
+      }
+      game = std::min(game, gameRun.seconds);
+      bare = std::min(bare, bareRun.seconds);
+    }
+    state.SetIterationTime(game);
+  }
+  state.counters["game_s"] = game;
+  state.counters["bare_s"] = bare;
+}
+BENCHMARK(BM_StartToFirstPresentedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Five seconds in a window: the game on its largest level, the bare program clearing its window.
+void BM_ResidentMemory(benchmark::State& state) {
+  testsupport::XvfbDisplay display("720x1280x24");
+  testsupport::TempDir dir;
+  const std::filesystem::path store = dir.Path() / "progress.db";
+  benchbase::GameAtLevel(store, {}, benchbase::LargestShippedLevel()).reset();
+  Run game;
+  Run bare;
+  for (auto _ : state) {
+    game = RunGame({"--frames", "300", "--store", store.string()});
+    bare = RunBareWindow({"--frames", "300", "--size", "540x960"});
+  }
+  if (!display.Ok() || !game.ok || !bare.ok) {
+    state.SkipWithError("the game or the bare window did not run in a window");
+    return;
+  }
+  state.counters["game_MB"] = game.peakMegabytes;
+  state.counters["bare_MB"] = bare.peakMegabytes;
+}
+BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
