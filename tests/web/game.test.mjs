@@ -6,11 +6,12 @@
 // Screenshots and the measured figures go to build/web/test-output/.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir, writeFile } from "node:fs/promises";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder } from "../../scripts/web-server.mjs";
 import { launchChromium } from "./support/browser.mjs";
+import { readPng } from "./support/png.mjs";
 import { GamePage, hammersOnPins, kPhone } from "./support/game_page.mjs";
 
 const kRoot = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -46,6 +47,20 @@ async function cpuPerFrame(game, millis) {
   const [seconds1, frames1] = [await taskSeconds(), await frames()];
   await session.detach();
   return { millisPerFrame: Number((((seconds1 - seconds0) * 1000) / (frames1 - frames0)).toFixed(2)), framesPerSecond: Math.round(((frames1 - frames0) * 1000) / millis) };
+}
+
+/// The end panel dims the whole picture evenly: its four corner pixels are as dark as the dimmed
+/// board a few pixels further in (a division by zero once left pixels undimmed along the
+/// overlay's diagonals, from the bottom-left corner).
+function assertEvenlyDimmed(picture) {
+  const brightness = (x, y) => picture.rgb(x, y).reduce((sum, value) => sum + value, 0);
+  // The rows of the picture, less those the screenshot's scaling blends with the letterbox bars.
+  const middle = brightness(8, picture.height >> 1);
+  const rows = Array.from({ length: picture.height }, (_, y) => y).filter((y) => Math.abs(brightness(8, y) - middle) <= 24);
+  const [top, bottom] = [rows[0], rows[rows.length - 1]];
+  const [left, right] = [0, picture.width - 1];
+  for (const [x, y, dx, dy] of [[left, top, 4, 4], [right, top, -4, 4], [left, bottom, 4, -4], [right, bottom, -4, -4]])
+    assert.ok(Math.abs(brightness(x, y) - brightness(x + dx, y + dy)) <= 24, `the dimmed picture's corner (${x}, ${y}) is ${picture.rgb(x, y)}, ${picture.rgb(x + dx, y + dy)} further in`);
 }
 
 /// The pin to tap next on a level without covers: a free hammer of the open box's colour, else any free one.
@@ -117,6 +132,7 @@ describe("the browser build on a phone", () => {
     // The end panel fades in and the coins fly to the counter.
     await game.page.waitForTimeout(2500);
     await game.screenshot(join(kOutput, "web-level-won.png"));
+    assertEvenlyDimmed(readPng(await readFile(join(kOutput, "web-level-won.png"))));
     state = await game.state();
     const won = { level: state.progress.DataManager.level, money: state.progress.DataManager.money };
     assert.equal(won.level, 2);

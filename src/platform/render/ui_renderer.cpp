@@ -67,7 +67,12 @@ void main() {
   } else {
     vec2 q = abs(vLocal) - vShape.yz + vShape.w;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.w;
-    float w = max(vExtra.x, fwidth(d));
+    // The edge is one pixel wide: a pixel's size in local units, from the local coordinates,
+    // which vary evenly over the quad. Differences of d itself vanish along the box's diagonals
+    // (max(q.x, q.y) has a ridge there), and dividing by that zero undims a line of pixels on
+    // WebGL's software renderer; at the screen's corner they also cross the edge twice.
+    float pixel = max(length(dFdx(vLocal)), length(dFdy(vLocal)));
+    float w = max(vExtra.x, pixel);
     alpha = clamp(0.5 - d / w, 0.0, 1.0);
   }
   float a = vColor.a * alpha;
