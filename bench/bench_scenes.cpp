@@ -94,8 +94,8 @@ bool Windowed::Ok(benchmark::State& state) const {
   return window_ != nullptr;
 }
 
-std::unique_ptr<platform::GlRenderer> MakeRenderer() {
-  return std::make_unique<platform::GlRenderer>(tapwright::AssetsDir() / "fonts");
+std::unique_ptr<platform::GlRenderer> MakeRenderer(const platform::RendererOptions& options) {
+  return std::make_unique<platform::GlRenderer>(tapwright::AssetsDir() / "fonts", options);
 }
 
 }  // namespace benchbase

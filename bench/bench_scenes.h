@@ -93,7 +93,7 @@ class Windowed {
   std::unique_ptr<platform::GlfwWindow> window_;
 };
 
-/// Draws through the game's renderer (fonts from the shipped assets).
-std::unique_ptr<platform::GlRenderer> MakeRenderer();
+/// Draws through the game's renderer (fonts from the shipped assets), with the game's options unless told otherwise.
+std::unique_ptr<platform::GlRenderer> MakeRenderer(const platform::RendererOptions& options = {});
 
 }  // namespace benchbase

@@ -3,7 +3,8 @@
 // frame (target in a window: a frame in play at most 1.5 times an empty one). The level's frame
 // is taken twice, each with the game stepped as the window steps it: on a still board waiting
 // for a tap, as most frames of a puzzle are, and in play, with hammers flying and the shadow map
-// drawn again. Every measured loop starts after a few frames already drawn, so that the shaders
+// drawn again; each of them once more with the scene anti-aliased by 4 samples a pixel (the
+// "Msaa" ones), which the game does on a GPU only. Every measured loop starts after a few frames already drawn, so that the shaders
 // are compiled and the still picture kept before the clock runs.
 #include <benchmark/benchmark.h>
 
@@ -67,16 +68,21 @@ void BM_EmptyFrameWindowed(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrameWindowed)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 
+/// Anti-aliasing of the scene with 4 samples a pixel, even on a software renderer, which the game
+/// leaves out there: the benchmarks with it measure what it would cost.
+constexpr platform::RendererOptions kFourSamples{.msaaSamples = 4, .msaaOnSoftwareRenderer = true};
+
 /// Frames of a scene (StillBoard, Playthrough) drawn on a target (Offscreen, Windowed) as the
 /// game's window draws them (a frame that looks as the last one is not presented again), each
-/// with the game stepped first.
+/// with the game stepped first, by a renderer with the given options (the game's own by default).
 template <class Target, class Scene>
-void MeasureFrames(benchmark::State& state) {
+void MeasureFrames(benchmark::State& state, const platform::RendererOptions& options = {}) {
   Target target;
   testsupport::TempDir dir;
   Scene scene(dir.Path() / "progress.db");
   if (!target.Ok(state) || !scene.Ok(state)) return;
-  const auto renderer = benchbase::MakeRenderer();
+  const auto renderer = benchbase::MakeRenderer(options);
+  state.counters["samples"] = renderer->SceneSamples();
   const auto frame = [&] {
     scene.Step();
     target.PresentIfChanged(scene.GetWorld(), *renderer);
@@ -99,5 +105,21 @@ void BM_LargestLevelFrameWindowed(benchmark::State& state) { MeasureFrames<Windo
 BENCHMARK(BM_LargestLevelFrameWindowed)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 void BM_LargestLevelInPlayWindowed(benchmark::State& state) { MeasureFrames<Windowed, Playthrough>(state); }
 BENCHMARK(BM_LargestLevelInPlayWindowed)->Unit(benchmark::kMillisecond)->Iterations(Playthrough::kFrames);
+void BM_LargestLevelFrameOffscreenMsaa(benchmark::State& state) {
+  MeasureFrames<Offscreen, StillBoard>(state, kFourSamples);
+}
+BENCHMARK(BM_LargestLevelFrameOffscreenMsaa)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+void BM_LargestLevelInPlayOffscreenMsaa(benchmark::State& state) {
+  MeasureFrames<Offscreen, Playthrough>(state, kFourSamples);
+}
+BENCHMARK(BM_LargestLevelInPlayOffscreenMsaa)->Unit(benchmark::kMillisecond)->Iterations(Playthrough::kFrames);
+void BM_LargestLevelFrameWindowedMsaa(benchmark::State& state) {
+  MeasureFrames<Windowed, StillBoard>(state, kFourSamples);
+}
+BENCHMARK(BM_LargestLevelFrameWindowedMsaa)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+void BM_LargestLevelInPlayWindowedMsaa(benchmark::State& state) {
+  MeasureFrames<Windowed, Playthrough>(state, kFourSamples);
+}
+BENCHMARK(BM_LargestLevelInPlayWindowedMsaa)->Unit(benchmark::kMillisecond)->Iterations(Playthrough::kFrames);
 
 }  // namespace

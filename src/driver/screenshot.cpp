@@ -25,7 +25,8 @@ std::unique_ptr<platform::OffscreenContext> MakeContext(std::ostream& err) {
 }
 
 int WritePicture(platform::World& world, glm::ivec2 size, const std::filesystem::path& output, std::ostream& err) {
-  platform::GlRenderer renderer(AssetsDir() / "fonts");
+  // A picture is drawn once, so even a software renderer can afford to smooth it as a GPU would.
+  platform::GlRenderer renderer(AssetsDir() / "fonts", platform::RendererOptions{.msaaOnSoftwareRenderer = true});
   platform::OffscreenTarget target(size.x, size.y);
   target.Bind();
   renderer.Render(world, size);

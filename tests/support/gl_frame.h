@@ -73,8 +73,8 @@ class Frame {
 /// Renders worlds into an offscreen frame of one size with one renderer.
 class FrameGrabber {
  public:
-  explicit FrameGrabber(glm::ivec2 size, const std::string& fontsDir)
-      : size_(size), renderer_(fontsDir), target_(size.x, size.y) {}
+  explicit FrameGrabber(glm::ivec2 size, const std::string& fontsDir, const platform::RendererOptions& options = {})
+      : size_(size), renderer_(fontsDir, options), target_(size.x, size.y) {}
   Frame Grab(platform::World& world) {
     target_.Bind();
     renderer_.Render(world, size_);

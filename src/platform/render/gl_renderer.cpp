@@ -1,6 +1,9 @@
 #include "platform/render/gl_renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include <GLES3/gl3.h>
 
@@ -9,12 +12,30 @@
 namespace platform {
 namespace {
 
+/// What software renderers call themselves in GL_RENDERER.
+constexpr std::string_view kSoftwareRenderers[] = {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"};
+
 /// The bars beside a letterboxed screen.
 constexpr float kBarColour[3] = {0.08f, 0.07f, 0.12f};
 
+/// Whether the current GL draws on the CPU, by the names its renderers give themselves.
+bool IsSoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  return std::any_of(std::begin(kSoftwareRenderers), std::end(kSoftwareRenderers),
+                     [&](std::string_view software) { return renderer.find(software) != std::string_view::npos; });
+}
+
+/// Samples a pixel of the scene: what the options ask for, one on a software renderer unless they insist.
+int SamplesFor(const RendererOptions& options) {
+  return options.msaaOnSoftwareRenderer || !IsSoftwareRenderer() ? options.msaaSamples : 1;
+}
+
 }  // namespace
 
-GlRenderer::GlRenderer(const std::filesystem::path& fontsDir) : ui_(fontsDir) {}
+GlRenderer::GlRenderer(const std::filesystem::path& fontsDir, const RendererOptions& options)
+    : scene_(SamplesFor(options)), ui_(fontsDir) {}
 
 bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always) {
   letterbox_ = Letterbox::Fit(world.ScreenSize(), glm::vec2(frameSize));

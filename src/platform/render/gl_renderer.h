@@ -13,6 +13,19 @@ namespace platform {
 
 class World;
 
+/// How frames are drawn.
+struct RendererOptions {
+  /// Samples a pixel of the scene on a GPU, which smooth the edges of everything in it (the
+  /// interface is drawn sharp over it either way); 1 draws without smoothing. Capped at what
+  /// the GL offers.
+  int msaaSamples = 4;
+  /// Whether a software renderer (Mesa's llvmpipe or softpipe, SwiftShader) smooths the scene
+  /// too. It rasterises every sample on the CPU: on llvmpipe at 720 x 1280 a frame in play takes
+  /// about 1.7 times as long with 4 samples, which a played game cannot afford there, so it
+  /// draws one sample a pixel unless this is set (pictures written to files set it).
+  bool msaaOnSoftwareRenderer = false;
+};
+
 /// Draws whole frames of a world with OpenGL ES 3.0: the world's screen letterboxed into the
 /// frame, the scene through the main camera, then the interface on top. One call is one
 /// frame, so a browser's animation callback can drive it as well as a desktop loop. Needs a
@@ -20,7 +33,7 @@ class World;
 class GlRenderer {
  public:
   /// `fontsDir` is the folder of the interface's fonts (assets/fonts).
-  explicit GlRenderer(const std::filesystem::path& fontsDir);
+  explicit GlRenderer(const std::filesystem::path& fontsDir, const RendererOptions& options = {});
 
   /// Draws one frame into the bound framebuffer, `frameSize` pixels large.
   void Render(World& world, glm::ivec2 frameSize) { Draw(world, frameSize, true); }
@@ -31,6 +44,8 @@ class GlRenderer {
   const Letterbox& LastLetterbox() const { return letterbox_; }
   /// Counts of the last frame (the scene's and the interface's draw calls together).
   RenderStats Stats() const;
+  /// Samples a pixel the scene is drawn with.
+  int SceneSamples() const { return scene_.Samples(); }
 
  private:
   bool Draw(World& world, glm::ivec2 frameSize, bool always);

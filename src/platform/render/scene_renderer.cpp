@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <optional>
 
@@ -24,6 +26,12 @@ namespace platform {
 namespace {
 
 constexpr int kShadowMapSize = 1024;
+/// How far apart the shadow's taps lie, in texels of the light's map. On the floor, which reads
+/// the coverage map, the edge fades over about six texels (some eight pixels at 540 x 960); on
+/// the casters themselves a wide spread would compare a slanted face with its own depth beside
+/// it and speckle it, so they take a narrower one.
+constexpr float kFloorShadowSpread = 2.5f;
+constexpr float kLitShadowSpread = 1.5f;
 
 /// Motion trails: how long a point of the path stays, how far apart the streak's dots lie and
 /// how wide it starts (world units).
@@ -94,18 +102,33 @@ void main() {
 }
 )";
 
-// A shadow keeps 60 % of the sun's light: light enough that a hammer's shadow never reads as
-// another hammer.
-const char* const kLitFragment = R"(#version 300 es
+// What the lit and the floor programs share. A shadow keeps 60 % of the sun's light: light
+// enough that a hammer's shadow never reads as another hammer. It is looked up at four points
+// around the pixel, the corners of a square turned so that no two share a row or a column of
+// the light's map, SPREAD texels wide, each read filtered between its four nearest texels: the
+// edge fades softly instead of stepping along the map's grid, whose stairs read as the outline
+// of a thing.
+const char* const kShadowedFragmentHead = R"(#version 300 es
 precision mediump float;
-precision mediump sampler2DShadow;
 in vec4 vBase;
 in vec3 vSun;
 in highp vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
+const float kShadowLight = 0.6;
+const highp float kTexel = SPREAD / float(SHADOW_MAP_SIZE);
+const highp vec2 kTaps[4] = vec2[4](vec2(-0.25, -0.75) * kTexel, vec2(0.75, -0.25) * kTexel,
+                                    vec2(0.25, 0.75) * kTexel, vec2(-0.75, 0.25) * kTexel);
+)";
+
+const char* const kLitFragment = R"(
+uniform highp sampler2DShadow uShadowMap;
 void main() {
-  float lit = vShadow.z < 0.0 ? 1.0 : mix(0.6, 1.0, texture(uShadowMap, vShadow));
+  float lit = 1.0;
+  if (vShadow.z >= 0.0) {
+    float seen = 0.0;
+    for (int i = 0; i < 4; ++i) seen += texture(uShadowMap, vec3(vShadow.xy + kTaps[i], vShadow.z));
+    lit = mix(kShadowLight, 1.0, seen * 0.25);
+  }
   fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
 }
 )";
@@ -113,18 +136,26 @@ void main() {
 // The floor: everything that casts a shadow stands over it, so a shadow falls on it wherever a
 // caster covers it as the sun sees it. The light's coverage map, filtered, gives the same soft
 // edge as the depth comparison at a fraction of its cost, over most of the screen.
-const char* const kFloorFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vBase;
-in vec3 vSun;
-in highp vec3 vShadow;
+const char* const kFloorFragment = R"(
 uniform sampler2D uCoverage;
-out vec4 fragColor;
 void main() {
-  float lit = mix(1.0, 0.6, texture(uCoverage, vShadow.xy).r);
-  fragColor = vec4(vBase.rgb + vSun * lit, vBase.a);
+  float covered = 0.0;
+  for (int i = 0; i < 4; ++i) covered += texture(uCoverage, vShadow.xy + kTaps[i]).r;
+  fragColor = vec4(vBase.rgb + vSun * mix(1.0, kShadowLight, covered * 0.25), vBase.a);
 }
 )";
+
+/// A program's fragment shader that reads the shadow: the shared head, its taps `spread` texels
+/// of the light's map apart, then its own part.
+std::string ShadowedFragment(const char* body, float spread) {
+  std::string head = kShadowedFragmentHead;
+  const auto put = [&](std::string_view token, const std::string& value) {
+    head.replace(head.find(token), token.size(), value);
+  };
+  put("SPREAD", std::to_string(spread));
+  put("SHADOW_MAP_SIZE", std::to_string(kShadowMapSize));
+  return head + body;
+}
 
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -173,15 +204,15 @@ void main() {
 }
 )";
 
-// One triangle over the whole viewport, each pixel fetched from the kept picture.
-const char* const kKeptVertex = R"(#version 300 es
+// One triangle over the whole viewport, each pixel fetched from a picture of the scene.
+const char* const kPictureVertex = R"(#version 300 es
 void main() {
   vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
   gl_Position = vec4(corner, 0.0, 1.0);
 }
 )";
 
-const char* const kKeptFragment = R"(#version 300 es
+const char* const kPictureFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uPicture;
 uniform ivec2 uOrigin;
@@ -308,50 +339,20 @@ struct SceneRenderer::Picture {
   friend bool operator==(const Picture&, const Picture&) = default;
 };
 
-/// The last picture that stayed still, copied aside: a frame that shows it again only copies it
-/// back, which costs a software renderer a fraction of drawing it. It is copied back by
-/// drawing it, not by a blit: a blit into a window converts every pixel on the calling
-/// thread, a draw is shared out among the renderer's threads.
-class SceneRenderer::KeptImage {
+/// A single-sample RGBA8 colour texture with its framebuffer, as large as the scene's viewport.
+class SceneRenderer::ColourTexture {
  public:
-  KeptImage() : program_("still picture", kKeptVertex, kKeptFragment) { glGenVertexArrays(1, &vertexArray_); }
-  KeptImage(const KeptImage&) = delete;
-  KeptImage& operator=(const KeptImage&) = delete;
-  ~KeptImage() {
-    glDeleteVertexArrays(1, &vertexArray_);
+  ColourTexture() = default;
+  ColourTexture(const ColourTexture&) = delete;
+  ColourTexture& operator=(const ColourTexture&) = delete;
+  ~ColourTexture() {
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &texture_);
   }
-  bool Shows(const Picture& picture) const { return picture_ != nullptr && *picture_ == picture; }
-  /// Copies what the target's viewport shows now, as the picture.
-  void Keep(const Target& target, const Picture& picture) {
-    const glm::ivec2 size(target.viewport[2], target.viewport[3]);
-    if (size != size_) Resize(size);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(target.framebuffer));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-    glDisable(GL_SCISSOR_TEST);
-    const auto& v = target.viewport;
-    glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    target.Bind();
-    picture_ = std::make_unique<Picture>(picture);
-  }
-  /// Draws the kept picture over the target's viewport.
-  void DrawInto(const Target& target) const {
-    target.Bind();
-    program_.Use();
-    glUniform2i(program_.Uniform("uOrigin"), target.viewport[0], target.viewport[1]);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glUniform1i(program_.Uniform("uPicture"), 0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(vertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-  }
-
- private:
-  void Resize(glm::ivec2 size) {
+  /// Makes it `size` pixels large unless it is already (what it held is then lost); `purpose`
+  /// names it in messages.
+  void Fit(glm::ivec2 size, const char* purpose) {
+    if (size == size_) return;
     if (framebuffer_ == 0) {
       glGenFramebuffers(1, &framebuffer_);
       glGenTextures(1, &texture_);
@@ -363,16 +364,113 @@ class SceneRenderer::KeptImage {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      LogError("gl", "the framebuffer for a still picture is incomplete; still frames will show nothing");
+      LogError("gl", std::string("the framebuffer for ") + purpose +
+                         " is incomplete; the scene will show nothing there");
     size_ = size;
   }
+  unsigned Texture() const { return texture_; }
+  /// Its whole area, as a place to draw into or copy from.
+  Target AsTarget() const { return Target{static_cast<GLint>(framebuffer_), {0, 0, size_.x, size_.y}, false}; }
 
-  GlProgram program_;
-  unsigned vertexArray_ = 0;
+ private:
   unsigned framebuffer_ = 0;
   unsigned texture_ = 0;
   glm::ivec2 size_{0};
+};
+
+/// The last picture that stayed still, copied aside: a frame that shows it again only copies it
+/// back, which costs a software renderer a fraction of drawing it.
+class SceneRenderer::KeptImage {
+ public:
+  bool Shows(const Picture& picture) const { return picture_ != nullptr && *picture_ == picture; }
+  /// Copies what the source's viewport shows now, as the picture.
+  void Keep(const Target& source, const Picture& picture) {
+    const auto& v = source.viewport;
+    image_.Fit({v[2], v[3]}, "a still picture");
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(source.framebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(image_.AsTarget().framebuffer));
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], 0, 0, v[2], v[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    picture_ = std::make_unique<Picture>(picture);
+  }
+  unsigned Texture() const { return image_.Texture(); }
+
+ private:
+  ColourTexture image_;
   std::unique_ptr<Picture> picture_;
+};
+
+/// The scene drawn with several samples a pixel, so that its edges are smoothed, then averaged
+/// into a texture of the same format and size: the one multisample resolve that OpenGL ES 3.0
+/// and WebGL2 allow whatever the frame's own format (a window's may lack alpha, and resolving
+/// into it is refused then). From the texture the picture is drawn into the frame, as a kept
+/// still picture is, and a still picture is kept from it.
+class SceneRenderer::Multisampled {
+ public:
+  /// `requested` samples a pixel, capped at what the GL offers; Samples() says how many.
+  explicit Multisampled(int requested) {
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::clamp(requested, 1, std::max(most, 1));
+  }
+  Multisampled(const Multisampled&) = delete;
+  Multisampled& operator=(const Multisampled&) = delete;
+  ~Multisampled() {
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+    glDeleteFramebuffers(1, &framebuffer_);
+  }
+  int Samples() const { return samples_; }
+  /// Where a scene `size` pixels large is drawn; none when the GL cannot make it (then the scene
+  /// is drawn with one sample a pixel, as the message says).
+  std::optional<Target> Begin(glm::ivec2 size) {
+    if (size != size_) Resize(size);
+    if (!complete_) return std::nullopt;
+    return Target{static_cast<GLint>(framebuffer_), {0, 0, size.x, size.y}, false};
+  }
+  /// The samples averaged into the texture, whose area holds the picture from then on.
+  const ColourTexture& Resolve() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(resolved_.AsTarget().framebuffer));
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The samples are not needed again: a tiled GPU then never writes them out to memory.
+    const std::array<GLenum, 2> attachments = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLsizei>(attachments.size()), attachments.data());
+    return resolved_;
+  }
+
+ private:
+  void Resize(glm::ivec2 size) {
+    if (framebuffer_ == 0) {
+      glGenFramebuffers(1, &framebuffer_);
+      glGenRenderbuffers(1, &colour_);
+      glGenRenderbuffers(1, &depth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete && complete_)
+      LogWarning("gl", "no framebuffer of " + std::to_string(samples_) + " samples a pixel can be made at " +
+                           std::to_string(size.x) + "x" + std::to_string(size.y) +
+                           "; the scene is drawn without smoothing");
+    complete_ = complete;
+    size_ = size;
+    if (complete_) resolved_.Fit(size, "the smoothed scene");
+  }
+
+  int samples_ = 1;
+  unsigned framebuffer_ = 0;
+  unsigned colour_ = 0;
+  unsigned depth_ = 0;
+  glm::ivec2 size_{0};
+  bool complete_ = true;  // until a size is refused
+  ColourTexture resolved_;
 };
 
 struct SceneRenderer::Frame {
@@ -398,13 +496,17 @@ struct SceneRenderer::Frame {
   std::optional<Picture> picture;
 };
 
-SceneRenderer::SceneRenderer()
+SceneRenderer::SceneRenderer(int msaaSamples)
     : kept_(std::make_unique<KeptImage>()),
-      lit_("lit", kLitVertex, kLitFragment),
-      floor_("floor", kLitVertex, kFloorFragment),
+      multisampled_(msaaSamples > 1 ? std::make_unique<Multisampled>(msaaSamples) : nullptr),
+      picture_("still picture", kPictureVertex, kPictureFragment),
+      lit_("lit", kLitVertex, ShadowedFragment(kLitFragment, kLitShadowSpread)),
+      floor_("floor", kLitVertex, ShadowedFragment(kFloorFragment, kFloorShadowSpread)),
       depth_("shadow depth", kDepthVertex, kDepthFragment),
       particle_("particles", kParticleVertex, kParticleFragment),
       vignette_("vignette", kVignetteVertex, kVignetteFragment) {
+  if (multisampled_ != nullptr && multisampled_->Samples() < 2) multisampled_.reset();
+  glGenVertexArrays(1, &pictureVertexArray_);
   glGenBuffers(1, &instanceBuffer_);
 
   glGenTextures(1, &shadowTexture_);
@@ -489,6 +591,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &mesh->vertexBuffer);
     glDeleteBuffers(1, &mesh->indexBuffer);
   }
+  glDeleteVertexArrays(1, &pictureVertexArray_);
   glDeleteBuffers(1, &instanceBuffer_);
   glDeleteTextures(1, &shadowTexture_);
   glDeleteTextures(1, &coverageTexture_);
@@ -884,17 +987,51 @@ void SceneRenderer::Draw() {
   Frame& frame = *frame_;
   std::optional<Picture>& picture = frame.picture;
   if (picture && kept_->Shows(*picture)) {
-    kept_->DrawInto(frame.target);
+    DrawPicture(kept_->Texture(), frame.target);
     stats_.reusedImage = true;
     return;
   }
-  DrawFrame(frame, frame.target);
+  const Target drawn = DrawScene(frame, frame.target);
   // A picture drawn twice in a row is likely to stay a while: keep it.
-  if (picture && lastPicture_ != nullptr && *lastPicture_ == *picture) kept_->Keep(frame.target, *picture);
+  if (picture && lastPicture_ != nullptr && *lastPicture_ == *picture) kept_->Keep(drawn, *picture);
   lastPicture_ = picture ? std::make_unique<Picture>(std::move(*picture)) : nullptr;
+  frame.target.Bind();
+}
+
+int SceneRenderer::Samples() const { return multisampled_ != nullptr ? multisampled_->Samples() : 1; }
+
+SceneRenderer::Target SceneRenderer::DrawScene(Frame& frame, const Target& target) {
+  const glm::ivec2 size(target.viewport[2], target.viewport[3]);
+  const std::optional<Target> samples =
+      multisampled_ != nullptr && size.x > 0 && size.y > 0 ? multisampled_->Begin(size) : std::nullopt;
+  if (!samples) {
+    DrawFrame(frame, target);
+    return target;
+  }
+  DrawFrame(frame, *samples);
+  const ColourTexture& resolved = multisampled_->Resolve();
+  DrawPicture(resolved.Texture(), target);
+  return resolved.AsTarget();
+}
+
+// A picture is copied into the frame by drawing it, not by a blit: a blit into a window converts
+// every pixel on the calling thread, a draw is shared out among a software renderer's threads.
+void SceneRenderer::DrawPicture(unsigned texture, const Target& target) const {
+  target.Bind();
+  picture_.Use();
+  glUniform2i(picture_.Uniform("uOrigin"), target.viewport[0], target.viewport[1]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(picture_.Uniform("uPicture"), 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(pictureVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::DrawFrame(Frame& frame, const Target& target) {
+  target.Bind();
   glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -37,7 +37,9 @@ struct RenderStats {
 /// instead of drawing it. Needs a current OpenGL ES 3.0 context for its whole life.
 class SceneRenderer {
  public:
-  SceneRenderer();
+  /// `msaaSamples` samples a pixel smooth the scene's edges (capped at what the GL offers); 1
+  /// draws one.
+  explicit SceneRenderer(int msaaSamples = 1);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -56,6 +58,8 @@ class SceneRenderer {
   /// Draws the prepared frame.
   void Draw();
   const RenderStats& Stats() const { return stats_; }
+  /// Samples a pixel the scene is drawn with.
+  int Samples() const;
 
  private:
   struct GpuMesh;
@@ -64,11 +68,18 @@ class SceneRenderer {
   struct Frame;
   struct Target;
   struct Picture;
+  class ColourTexture;
   class KeptImage;
+  class Multisampled;
 
   GpuMesh& MeshFor(const std::string& name);
   void Collect(World& world, Frame& frame);
+  /// Draws the frame into the target, through the multisampled framebuffer when there is one;
+  /// returns where the drawn picture can be copied from.
+  Target DrawScene(Frame& frame, const Target& target);
   void DrawFrame(Frame& frame, const Target& target);
+  /// Draws a picture of the scene, as large as the target's viewport, over it.
+  void DrawPicture(unsigned texture, const Target& target) const;
   void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame);
   void MarkFloors(Frame& frame) const;
   void FitShadow(Frame& frame) const;
@@ -85,6 +96,9 @@ class SceneRenderer {
   std::unique_ptr<Frame> frame_;  // the prepared frame
   std::unique_ptr<KeptImage> kept_;
   std::unique_ptr<Picture> lastPicture_;  // what the last frame showed, unless it was moving
+  std::unique_ptr<Multisampled> multisampled_;  // none when the scene is drawn with one sample
+  GlProgram picture_;
+  unsigned pictureVertexArray_ = 0;
   GlProgram lit_;
   GlProgram floor_;
   GlProgram depth_;

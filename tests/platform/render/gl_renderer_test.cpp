@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
 
 #include "platform/render/meshes.h"
 #include "platform/render/render.h"
@@ -21,6 +25,7 @@ using testsupport::FrameGrabber;
 using testsupport::Rgb;
 
 const Color kFloor{0.8f, 0.8f, 0.8f, 1.0f};
+const std::string kFontsDir = std::string(TAPWRIGHT_SOURCE_DIR) + "/assets/fonts";
 
 /// A board seen from above, as the game sets it up: an orthographic camera looking down at
 /// a floor, screen up being world +z.
@@ -28,7 +33,7 @@ class RendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_GL();
-    grabber_.emplace(glm::ivec2(270, 480), std::string(TAPWRIGHT_SOURCE_DIR) + "/assets/fonts");
+    grabber_.emplace(glm::ivec2(270, 480), kFontsDir, Options());
     SceneObject& cameraObject = world_.CreateObject("camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.SetPosition({0.0f, 30.0f, 0.0f});
@@ -54,6 +59,9 @@ class RendererTest : public ::testing::Test {
     Renderer(object, "cube", color);
     return object;
   }
+
+  /// How the fixture's renderer draws.
+  virtual RendererOptions Options() const { return {}; }
 
   Frame Grab() {
     world_.Step();
@@ -112,32 +120,6 @@ TEST_F(RendererTest, AnObjectOffScreenIsNotDrawnButStillThrowsItsShadowIntoView)
   const float floor = frame.Around(At({-3.5f, 0.0f, 7.0f}), 1).Brightness();
   const glm::vec3 shadowed = offScreen.Position() + glm::vec3(2.4f, -5.0f, -2.9f);
   EXPECT_LT(frame.Around(At(shadowed), 1).Brightness(), floor * 0.85f);
-}
-
-TEST_F(RendererTest, AStillPictureIsCopiedUntilSomethingInItMoves) {
-  SceneObject& block = Block("block", {-2.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
-  const Frame drawn = Grab();
-  EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage);
-  Grab();  // the same picture twice in a row: kept from here on
-  const Frame copied = Grab();
-  EXPECT_TRUE(grabber_->Renderer().Stats().reusedImage);
-  EXPECT_EQ(copied.Pixels(), drawn.Pixels());
-
-  block.SetPosition({2.0f, 1.0f, 0.0f});
-  const Frame moved = Grab();
-  EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage);
-  EXPECT_GT(moved.Around(At({2.0f, 2.0f, 0.0f}), 2).r, 2.0f * moved.Around(At({2.0f, 2.0f, 0.0f}), 2).b);
-  EXPECT_NEAR(moved.Around(At({-2.0f, 2.0f, 0.0f}), 2).r, moved.Around(At({-2.0f, 2.0f, 0.0f}), 2).b, 0.08f);
-
-  // A playing burst changes every frame, even where nothing else moves.
-  SceneObject& burst = world_.CreateObject("burst");
-  auto& effect = burst.AddComponent<ParticleEffect>();
-  effect.effect = "hammer-hit";
-  effect.duration = 1.0f;
-  for (int frame = 0; frame < 3; ++frame) {
-    Grab();
-    EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage) << "frame " << frame;
-  }
 }
 
 TEST_F(RendererTest, HiddenObjectsAndInvisibleColoursDrawNothing) {
@@ -246,15 +228,112 @@ TEST_F(RendererTest, TheCamerasVignetteDarkensTheCornersOnly) {
   EXPECT_NEAR(vignetted.At(centre).Brightness(), plain.At(centre).Brightness(), 0.01f);
 }
 
-TEST_F(RendererTest, AWideFrameLetterboxesTheScreen) {
-  FrameGrabber wide(glm::ivec2(480, 270), std::string(TAPWRIGHT_SOURCE_DIR) + "/assets/fonts");
+TEST_F(RendererTest, AShadowsEdgeFadesOverSeveralPixels) {
+  // The floor along a line that leaves the shadow of a raised block by its right-hand edge, in a
+  // frame large enough that a texel of the light's map covers more than a pixel: read at one
+  // point, the edge would fall from shadow to light within a pixel or two.
+  SceneObject& caster = Block("caster", {-1.0f, 3.0f, 2.0f}, {0.9f, 0.9f, 0.2f, 1.0f});
+  FrameGrabber large(glm::ivec2(1080, 1920), kFontsDir);
   world_.Step();
-  const Frame frame = wide.Grab(world_);
-  // The 9:16 screen sits in the middle; the bars beside it are darker than the floor.
-  EXPECT_LT(frame.At({5, 135}).Brightness(), 0.2f);
-  EXPECT_GT(frame.At({240, 135}).Brightness(), 0.5f);
-  const Letterbox& box = wide.Renderer().LastLetterbox();
-  EXPECT_NEAR(box.FrameSize().x, 270.0f * 9.0f / 16.0f, 1.0f);
+  const Frame frame = large.Grab(world_);
+  std::vector<float> row;
+  const glm::ivec2 from = large.Project(world_, caster.Position() + glm::vec3(1.5f, -3.0f, -1.5f));
+  const glm::ivec2 to = large.Project(world_, caster.Position() + glm::vec3(3.5f, -3.0f, -1.5f));
+  for (int x = from.x; x <= to.x; ++x) row.push_back(frame.At({x, from.y}).Brightness());
+  const auto [dark, light] = std::minmax_element(row.begin(), row.end());
+  ASSERT_LT(*dark, *light * 0.85f) << "the line starts in the shadow";
+  const float range = *light - *dark;
+  const auto between = std::count_if(row.begin(), row.end(), [&](float b) {
+    return b > *dark + 0.1f * range && b < *light - 0.1f * range;
+  });
+  EXPECT_GE(between, 4) << "pixels between shadow and light";
+}
+
+TEST_F(RendererTest, ASoftwareRendererSmoothsTheSceneOnlyWhenAskedTo) {
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                        renderer.find("SwiftShader") != std::string::npos;
+  EXPECT_EQ(grabber_->Renderer().SceneSamples(), software ? 1 : 4) << renderer;
+  FrameGrabber asked(glm::ivec2(8, 8), kFontsDir, RendererOptions{.msaaOnSoftwareRenderer = true});
+  EXPECT_EQ(asked.Renderer().SceneSamples(), 4);
+}
+
+/// The scene drawn with one sample a pixel and with four.
+class SamplesTest : public RendererTest, public ::testing::WithParamInterface<int> {
+ protected:
+  RendererOptions Options() const override {
+    return RendererOptions{.msaaSamples = GetParam(), .msaaOnSoftwareRenderer = true};
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(OneAndFour, SamplesTest, ::testing::Values(1, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Samples"; });
+
+TEST_P(SamplesTest, EdgesAreSmoothedOnlyWithSeveralSamples) {
+  // A flat red tile turned on the floor: one colour inside, the floor's outside, and between
+  // them only where the samples of a pixel fall on both.
+  SceneObject& tile = world_.CreateObject("tile");
+  tile.SetPosition({0.0f, 0.5f, 0.0f});
+  tile.SetLocalScale({0.4f, 1.0f, 0.4f});
+  tile.SetEulerAngles({0.0f, 30.0f, 0.0f});
+  Renderer(tile, "plane", {0.9f, 0.1f, 0.1f, 1.0f}).castShadows = false;
+  const Frame frame = Grab();
+  EXPECT_EQ(grabber_->Renderer().SceneSamples(), GetParam());
+  const float inside = frame.At(At(tile.Position())).g, outside = frame.At(At({0.0f, 0.0f, 5.0f})).g;
+  ASSERT_GT(outside - inside, 0.4f);
+  int between = 0;
+  for (int y = 0; y < frame.Size().y; ++y)
+    for (int x = 0; x < frame.Size().x; ++x) {
+      const float g = frame.At({x, y}).g;
+      between += g > inside + 0.1f && g < outside - 0.1f;
+    }
+  if (GetParam() == 1) EXPECT_EQ(between, 0);
+  else EXPECT_GT(between, 100);
+}
+
+TEST_P(SamplesTest, AStillPictureIsCopiedUntilSomethingInItMoves) {
+  SceneObject& block = Block("block", {-2.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  const Frame drawn = Grab();
+  EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage);
+  Grab();  // the same picture twice in a row: kept from here on
+  const Frame copied = Grab();
+  EXPECT_TRUE(grabber_->Renderer().Stats().reusedImage);
+  EXPECT_EQ(copied.Pixels(), drawn.Pixels());
+
+  block.SetPosition({2.0f, 1.0f, 0.0f});
+  const Frame moved = Grab();
+  EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage);
+  EXPECT_GT(moved.Around(At({2.0f, 2.0f, 0.0f}), 2).r, 2.0f * moved.Around(At({2.0f, 2.0f, 0.0f}), 2).b);
+  EXPECT_NEAR(moved.Around(At({-2.0f, 2.0f, 0.0f}), 2).r, moved.Around(At({-2.0f, 2.0f, 0.0f}), 2).b, 0.08f);
+
+  // A playing burst changes every frame, even where nothing else moves.
+  SceneObject& burst = world_.CreateObject("burst");
+  auto& effect = burst.AddComponent<ParticleEffect>();
+  effect.effect = "hammer-hit";
+  effect.duration = 1.0f;
+  for (int frame = 0; frame < 3; ++frame) {
+    Grab();
+    EXPECT_FALSE(grabber_->Renderer().Stats().reusedImage) << "frame " << frame;
+  }
+}
+
+TEST_P(SamplesTest, AWideFrameLetterboxesTheScreen) {
+  FrameGrabber wide(glm::ivec2(480, 270), kFontsDir, Options());
+  Block("block", {0.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  world_.Step();
+  // Drawn, then drawn again and kept, then copied from the kept picture: the same each time.
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    const Frame grabbed = wide.Grab(world_);
+    // The 9:16 screen sits in the middle; the bars beside it are darker than the floor.
+    EXPECT_LT(grabbed.At({5, 135}).Brightness(), 0.2f);
+    EXPECT_GT(grabbed.At({180, 135}).Brightness(), 0.5f);
+    const Rgb block = grabbed.Around(wide.Project(world_, {0.0f, 2.0f, 0.0f}), 1);
+    EXPECT_GT(block.r, 2.0f * block.b);
+    const Letterbox& box = wide.Renderer().LastLetterbox();
+    EXPECT_NEAR(box.FrameSize().x, 270.0f * 9.0f / 16.0f, 1.0f);
+  }
+  EXPECT_TRUE(wide.Renderer().Stats().reusedImage);
 }
 
 /// A full-screen canvas over the board.
