@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include <GLES3/gl3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/world/world.h"
 
@@ -18,11 +21,21 @@ constexpr std::string_view kSoftwareRenderers[] = {"llvmpipe", "softpipe", "Swif
 /// The bars beside a letterboxed screen.
 constexpr float kBarColour[3] = {0.08f, 0.07f, 0.12f};
 
+/// What the current GL calls its renderer. A browser's WebGL gives a generic name; its debug
+/// renderer info, where the browser offers it, the real one (SwiftShader when it draws on the CPU).
+std::string_view RendererName() {
+#ifdef __EMSCRIPTEN__
+  constexpr GLenum kUnmaskedRenderer = 0x9246;  // UNMASKED_RENDERER_WEBGL
+  if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "WEBGL_debug_renderer_info"))
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer))) return name;
+#endif
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name != nullptr ? name : "";
+}
+
 /// Whether the current GL draws on the CPU, by the names its renderers give themselves.
 bool IsSoftwareRenderer() {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (name == nullptr) return false;
-  const std::string_view renderer(name);
+  const std::string_view renderer = RendererName();
   return std::any_of(std::begin(kSoftwareRenderers), std::end(kSoftwareRenderers),
                      [&](std::string_view software) { return renderer.find(software) != std::string_view::npos; });
 }
