@@ -5,6 +5,7 @@
 
 #include "driver/command_line.h"
 #include "driver/headless_driver.h"
+#include "driver/recording.h"
 #include "driver/screenshot.h"
 #include "driver/windowed_game.h"
 
@@ -25,15 +26,23 @@ int main(int argc, char** argv) {
       return 0;
     case tapwright::CommandLine::Mode::Icon:
       return tapwright::RenderIcon(line.icon, std::cerr);
+    case tapwright::CommandLine::Mode::Replay:
+      return tapwright::Replay(line.replay, std::cout, std::cerr);
     case tapwright::CommandLine::Mode::Screenshot:
       return tapwright::TakeScreenshot(line.options, line.screenshot, std::cout, std::cerr);
     case tapwright::CommandLine::Mode::Window:
-      if (const std::optional<int> code = tapwright::PlayInWindow(line.options, line.fullscreen, line.windowFrames, std::cerr)) return *code;
+      if (const std::optional<int> code =
+              tapwright::PlayInWindow(line.options, line.fullscreen, line.windowFrames, line.record, std::cerr))
+        return *code;
       std::cerr << "tapwright: running headless instead: one JSON command per line on stdin (docs/headless-protocol.md)\n";
       break;
     case tapwright::CommandLine::Mode::Headless:
       break;
   }
   tapwright::HeadlessDriver driver(line.options);
+  if (std::string error; !line.record.empty() && !driver.Record(line.record, error)) {
+    std::cerr << "tapwright: " << error << '\n';
+    return 1;
+  }
   return driver.Run(std::cin, std::cout);
 }

@@ -44,7 +44,8 @@ std::string VersionText() { return std::string("tapwright ") + TAPWRIGHT_VERSION
 std::string Usage() {
   return "usage: tapwright [--headless | --screenshot FILE [--after S] [--script FILE] [--size WxH] | --fullscreen] [--frames N]\n"
          "                 [--store PATH] [--levels DIR] [--seed N] [--no-dev-keys] [--sdk-demo]\n"
-         "       tapwright --icon FILE | --help | --version\n"
+         "                 [--record FILE]\n"
+         "       tapwright --replay FILE | --icon FILE | --help | --version\n"
          "  (no mode)      play in a window (540x960, F11 toggles fullscreen); without a display, runs headless\n"
          "  --headless     run without a window; read one JSON command per line on stdin\n"
          "  --screenshot FILE  play, render one frame offscreen and write it to FILE as a PNG\n"
@@ -58,6 +59,9 @@ std::string Usage() {
          "  --seed N       seed of the game's random source (default 1)\n"
          "  --no-dev-keys  switch off the developer keys H (win) and M (+1000 coins)\n"
          "  --sdk-demo     open the publisher SDK's demo screen instead of the game\n"
+         "  --record FILE  write every input of the session, with its frame, to FILE (a window then\n"
+         "                 plays at exactly 1/60 s of game time per frame, so that it replays)\n"
+         "  --replay FILE  play a recording headless and print the hash of its final state\n"
          "  --icon FILE    render the game's 256x256 icon to FILE as a PNG\n"
          "  --help, -h     print this text\n"
          "  --version      print the game's version\n";
@@ -129,10 +133,23 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
       auto seed = ParseSeed(*text);
       if (!seed) return Fail("--seed: \"" + *text + "\" is not a whole number from 0 to 18446744073709551615");
       line.options.seed = *seed;
+    } else if (arg == "--record") {
+      auto file = next();
+      if (!file) return Fail("--record needs a file name");
+      line.record = *file;
+    } else if (arg == "--replay") {
+      auto file = next();
+      if (!file) return Fail("--replay needs a recording");
+      line.mode = CommandLine::Mode::Replay;
+      line.replay = *file;
     } else {
       return Fail("unknown argument \"" + arg + "\"");
     }
   }
+  if (line.mode == CommandLine::Mode::Replay && arguments.size() != 2)
+    return Fail("--replay takes everything from the recording: give it alone");
+  if (!line.record.empty() && line.mode != CommandLine::Mode::Window && line.mode != CommandLine::Mode::Headless)
+    return Fail("--record belongs to a played game (in a window or --headless)");
   const bool screenshotOptions = line.screenshot.afterSeconds != 0.0 || !line.screenshot.script.empty() ||
                                  line.screenshot.size != ScreenshotRequest{}.size;
   if (line.mode != CommandLine::Mode::Screenshot && line.mode != CommandLine::Mode::Help && line.mode != CommandLine::Mode::Version && screenshotOptions)

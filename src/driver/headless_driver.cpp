@@ -7,11 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "driver/recording.h"
 #include "driver/state_dump.h"
+#include "driver/state_hash.h"
 #include "hammers/pin.h"
 #include "platform/services/device.h"
 #include "platform/services/input.h"
 #include "platform/ui/ui_canvas.h"
+#include "platform/window/pointer_router.h"
 
 namespace tapwright {
 namespace {
@@ -60,34 +63,28 @@ platform::SceneObject* FindControl(platform::World& world, const std::string& na
   return nullptr;
 }
 
-/// Notices the saves that fail while one command runs (a relaunch replaces the store).
-class SaveWatch {
- public:
-  explicit SaveWatch(platform::World& world) : store_(&world.Store()), failedBefore_(store_->FailedSaves()) {}
-
-  /// Why a save failed since the watch began, or nothing when none did.
-  std::optional<std::string> Failure(platform::World& world) const {
-    const platform::KeyValueStore& now = world.Store();
-    const int failedBefore = &now == store_ ? failedBefore_ : 0;
-    if (now.FailedSaves() == failedBefore) return std::nullopt;
-    return now.LastSaveFailure();
-  }
-
- private:
-  const platform::KeyValueStore* store_;
-  int failedBefore_;
-};
+/// The commands that are inputs of the game, which a recording keeps (the others only move
+/// time on or look).
+bool IsInput(const std::string& cmd) {
+  for (const char* input : {"tap", "tap_screen", "press", "key", "pointer", "relaunch", "store_set"})
+    if (cmd == input) return true;
+  return false;
+}
 
 }  // namespace
 
 struct HeadlessDriver::Impl {
   GameOptions options;
   std::unique_ptr<platform::World> world;
+  platform::PointerRouter pointer;
+  std::unique_ptr<Recorder> recorder;
+  int launches = 0;  ///< worlds made so far: a relaunch starts a new store, with no failed saves yet
 
   explicit Impl(GameOptions opts) : options(std::move(opts)) { Launch(); }
 
   void Launch() {
     world = CreateGameWorld(options);
+    ++launches;
     world->GetDevice().SetBridge(std::make_unique<platform::RecordingVibrationBridge>());
   }
 
@@ -127,13 +124,18 @@ struct HeadlessDriver::Impl {
     return answer;
   }
 
-  json TapScreen(const json& command) {
+  /// The command's "x" and "y", a point of the screen.
+  glm::vec2 ScreenPoint(const json& command) const {
     const double x = NumberField(command, "x");
     const double y = NumberField(command, "y");
     const glm::vec2 screen = world->ScreenSize();
-    if (x < 0 || y < 0 || x > screen.x || y > screen.y)
+    if (!(x >= 0 && y >= 0 && x <= screen.x && y <= screen.y))
       throw CommandError{"the point lies outside the 1080x1920 screen"};
-    world->QueueScreenTap({static_cast<float>(x), static_cast<float>(y)});
+    return {static_cast<float>(x), static_cast<float>(y)};
+  }
+
+  json TapScreen(const json& command) {
+    world->QueueScreenTap(ScreenPoint(command));
     return Ok();
   }
 
@@ -158,13 +160,21 @@ struct HeadlessDriver::Impl {
     const std::string name = StringField(command, "key");
     std::optional<platform::Key> key = platform::FromName(name);
     if (!key) throw CommandError{"unknown key \"" + name + "\""};
-    world->GetInput().SetKeyboardPresent(true);
-    world->GetInput().QueueKeyDown(*key);
+    pointer.Deliver(*world, {platform::HostInput::Kind::Key, {}, *key});
+    return Ok();
+  }
+
+  json Pointer(const json& command) {
+    const glm::vec2 point = ScreenPoint(command);
+    const json& down = Field(command, "down");
+    if (!down.is_boolean()) throw CommandError{"\"down\" must be true or false"};
+    pointer.Deliver(*world, {down.get<bool>() ? platform::HostInput::Kind::Press : platform::HostInput::Kind::Release, point});
     return Ok();
   }
 
   json Relaunch() {
     world.reset();
+    pointer = {};
     Launch();
     return Ok();
   }
@@ -188,6 +198,7 @@ struct HeadlessDriver::Impl {
     if (cmd == "tap_screen") return TapScreen(command);
     if (cmd == "press") return Press(command);
     if (cmd == "key") return Key(command);
+    if (cmd == "pointer") return Pointer(command);
     if (cmd == "relaunch") return Relaunch();
     if (cmd == "store_set") return StoreSet(command);
     if (cmd == "state") return DumpState(*world);
@@ -196,7 +207,7 @@ struct HeadlessDriver::Impl {
 };
 
 HeadlessDriver::HeadlessDriver(GameOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
-HeadlessDriver::~HeadlessDriver() = default;
+HeadlessDriver::~HeadlessDriver() { EndRecording(); }
 
 platform::World& HeadlessDriver::GetWorld() { return *impl_->world; }
 
@@ -204,13 +215,17 @@ std::string HeadlessDriver::Handle(std::string_view line) {
   json command = json::parse(line, nullptr, false);
   if (command.is_discarded()) return json{{"error", "the line is not valid JSON"}}.dump();
   try {
-    const SaveWatch saves(*impl_->world);
+    const int launch = impl_->launches;
+    const int failedSaves = impl_->world->Store().FailedSaves();
+    const long long frame = impl_->world->Clock().Frame();
     json answer = impl_->Dispatch(command);
-    if (std::optional<std::string> failure = saves.Failure(*impl_->world)) {
+    if (impl_->recorder && IsInput(command["cmd"].get<std::string>())) impl_->recorder->Input(frame, command);
+    const platform::KeyValueStore& store = impl_->world->Store();
+    if (store.FailedSaves() > (impl_->launches == launch ? failedSaves : 0)) {
       // The command has taken effect; only what it saved did not reach the disk.
       answer = impl_->Ok();
       answer.erase("ok");
-      answer["error"] = "progress not saved: " + *failure;
+      answer["error"] = "progress not saved: " + store.LastSaveFailure();
     }
     return answer.dump();
   } catch (const CommandError& e) {
@@ -224,7 +239,19 @@ int HeadlessDriver::Run(std::istream& in, std::ostream& out) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << Handle(line) << '\n' << std::flush;
   }
+  EndRecording();
   return 0;
+}
+
+bool HeadlessDriver::Record(const std::filesystem::path& file, std::string& error) {
+  impl_->recorder = Recorder::Create(file, impl_->options, impl_->world->Store(), error);
+  return impl_->recorder != nullptr;
+}
+
+void HeadlessDriver::EndRecording() {
+  if (!impl_->recorder) return;
+  impl_->recorder->End(impl_->world->Clock().Frame(), StateHash(*impl_->world));
+  impl_->recorder.reset();
 }
 
 }  // namespace tapwright

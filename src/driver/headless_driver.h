@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -19,8 +20,15 @@ class HeadlessDriver {
 
   /// One command line in, one answer line out (without the newline).
   std::string Handle(std::string_view line);
-  /// Reads commands until the input ends; returns the process exit code.
+  /// Reads commands until the input ends (then ends the recording); returns the process exit code.
   int Run(std::istream& in, std::ostream& out);
+
+  /// Writes every input command from now on to `file` (see Recorder); false, with the reason
+  /// in `error`, when the file cannot be written.
+  bool Record(const std::filesystem::path& file, std::string& error);
+  /// Writes the recording's end line (the frame and the state's hash); nothing without one.
+  /// The driver does it by itself when it goes, if it has not been done.
+  void EndRecording();
 
   platform::World& GetWorld();
 

@@ -3,15 +3,19 @@
 #include <ostream>
 #include <string>
 
-#include "platform/window/glfw_window.h"
-#include "platform/render/gl_renderer.h"
+#include "driver/recording.h"
+#include "driver/state_hash.h"
 #include "platform/audio/openal_audio.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/window/glfw_window.h"
 
 namespace tapwright {
 
-std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, long long frames, std::ostream& err) {
+std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, long long frames,
+                                const std::filesystem::path& record, std::ostream& err) {
   platform::WindowOptions windowOptions;
   windowOptions.fullscreen = fullscreen;
+  windowOptions.fixedStep = !record.empty();
   std::string error;
   std::unique_ptr<platform::GlfwWindow> window = platform::GlfwWindow::Open(windowOptions, error);
   if (!window) {
@@ -21,8 +25,20 @@ std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, lon
   GameOptions withSound = options;
   withSound.audio = [] { return std::make_unique<platform::OpenAlAudioBackend>(); };
   std::unique_ptr<platform::World> world = CreateGameWorld(withSound);
+  std::unique_ptr<Recorder> recorder;
+  if (!record.empty()) {
+    recorder = Recorder::Create(record, options, world->Store(), error);
+    if (!recorder) {
+      err << "tapwright: " << error << '\n';
+      return 1;
+    }
+    window->SetInputListener([&recorder, &world](const platform::HostInput& input) {
+      recorder->Input(world->Clock().Frame(), CommandOf(input));
+    });
+  }
   platform::GlRenderer renderer(AssetsDir() / "fonts");
   window->Run(*world, renderer, frames);
+  if (recorder) recorder->End(world->Clock().Frame(), StateHash(*world));
   return 0;
 }
 

@@ -35,6 +35,22 @@ TEST(CommandLineModes, VersionAndIconAreModesOfTheirOwn) {
   EXPECT_EQ(icon.value->icon, "icon.png");
 }
 
+TEST(CommandLineModes, APlayedGameRecordsAndAReplayStandsAlone) {
+  const CommandLineRead headless = ReadCommandLine({"--headless", "--record", "session.jsonl", "--seed", "4"});
+  ASSERT_TRUE(headless.value) << headless.error;
+  EXPECT_EQ(headless.value->mode, CommandLine::Mode::Headless);
+  EXPECT_EQ(headless.value->record, "session.jsonl");
+  const CommandLineRead window = ReadCommandLine({"--record", "bug.jsonl"});
+  ASSERT_TRUE(window.value) << window.error;
+  EXPECT_EQ(window.value->mode, CommandLine::Mode::Window);
+  EXPECT_EQ(window.value->record, "bug.jsonl");
+
+  const CommandLineRead replay = ReadCommandLine({"--replay", "bug.jsonl"});
+  ASSERT_TRUE(replay.value) << replay.error;
+  EXPECT_EQ(replay.value->mode, CommandLine::Mode::Replay);
+  EXPECT_EQ(replay.value->replay, "bug.jsonl");
+}
+
 TEST(CommandLineModes, NamesTheWrongArgument) {
   struct Case {
     std::vector<std::string> args;
@@ -51,6 +67,10 @@ TEST(CommandLineModes, NamesTheWrongArgument) {
       {{"--frames", "0"}, "--frames: \"0\" is not a number of frames from 1 to 216000"},
       {{"--after", "1"}, "--after, --script and --size belong to --screenshot"},
       {{"--headless", "--size", "100x200"}, "--after, --script and --size belong to --screenshot"},
+      {{"--record"}, "--record needs a file name"},
+      {{"--replay"}, "--replay needs a recording"},
+      {{"--replay", "bug.jsonl", "--seed", "2"}, "--replay takes everything from the recording: give it alone"},
+      {{"--screenshot", "a.png", "--record", "r.jsonl"}, "--record belongs to a played game (in a window or --headless)"},
   };
   for (const Case& c : cases) {
     const CommandLineRead read = ReadCommandLine(c.args);

@@ -1,13 +1,17 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "board/level_container.h"
 #include "bootstrap/game_app.h"
+#include "driver/recording.h"
+#include "driver/state_hash.h"
 #include "frame/level_lifecycle.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
@@ -40,18 +44,20 @@ std::string Output(const std::string& command) {
 /// The real windowed game on a virtual display, clicked by xdotool as a player's mouse would.
 class WindowedGameTest : public ::testing::Test {
  protected:
+  /// How the window opens.
+  virtual platform::WindowOptions Options() const { return {}; }
+
   void SetUp() override {
     ASSERT_TRUE(display_.Ok()) << "Xvfb did not start (scripts/setup.sh installs it)";
     platform::CapGlesVersionAtBaseline();
     std::string error;
-    window_ = platform::GlfwWindow::Open({}, error);
+    window_ = platform::GlfwWindow::Open(Options(), error);
     if (!window_) GTEST_SKIP() << "no window with OpenGL ES 3.0 on the virtual display: " << error;
     windowId_ = Output("xdotool search --name '^Tapwright$' | head -n 1");
     while (!windowId_.empty() && (windowId_.back() == '\n' || windowId_.back() == ' ')) windowId_.pop_back();
     ASSERT_FALSE(windowId_.empty()) << "xdotool does not find the window";
-    GameOptions options;
-    options.storePath = (dir_.Path() / "progress.db").string();
-    world_ = CreateGameWorld(options);
+    options_.storePath = (dir_.Path() / "progress.db").string();
+    world_ = CreateGameWorld(options_);
     renderer_ = std::make_unique<platform::GlRenderer>(AssetsDir() / "fonts");
   }
 
@@ -123,6 +129,7 @@ class WindowedGameTest : public ::testing::Test {
 
   testsupport::XvfbDisplay display_{"540x960x24"};
   testsupport::TempDir dir_;
+  GameOptions options_;
   std::unique_ptr<platform::GlfwWindow> window_;
   std::string windowId_;
   std::unique_ptr<platform::World> world_;
@@ -151,6 +158,41 @@ TEST_F(WindowedGameTest, Level1PlayedWithClicksEndsOnTheEndPanelAndContinueBuild
       [] { return LevelManager::instance && LevelManager::instance->templateNumber == 2 && LevelContainer::instance; },
       10.0))
       << "continue did not build level 2";
+}
+
+/// A window that plays at the fixed step, as it does while a session is recorded.
+class RecordedWindowTest : public WindowedGameTest {
+ protected:
+  platform::WindowOptions Options() const override {
+    platform::WindowOptions options;
+    options.fixedStep = true;
+    return options;
+  }
+};
+
+TEST_F(RecordedWindowTest, AClickedSessionReplaysHeadlessToTheSameState) {
+  const std::filesystem::path file = dir_.Path() / "bug-report.jsonl";
+  std::string error;
+  std::unique_ptr<Recorder> recorder = Recorder::Create(file, options_, world_->Store(), error);
+  ASSERT_TRUE(recorder) << error;
+  window_->SetInputListener([&](const platform::HostInput& input) { recorder->Input(world_->Clock().Frame(), CommandOf(input)); });
+  ASSERT_TRUE(PlayUntil([] { return LevelContainer::instance && LevelContainer::instance->onStart; }, 10.0));
+  const std::size_t hammersAtStart = LevelContainer::instance->AllHammers.size();
+  for (int taps = 0; taps < 3; ++taps) {
+    const std::optional<glm::vec2> hammer = NextHammer();
+    ASSERT_TRUE(hammer) << "no hammer to click";
+    Click(*hammer);
+    Play(0.7);
+  }
+  Click(*ControlPoint("settings"));
+  Play(0.5);
+  ASSERT_LT(LevelContainer::instance->AllHammers.size(), hammersAtStart) << "no click reached a hammer";
+  recorder->End(world_->Clock().Frame(), StateHash(*world_));
+  world_.reset();  // one game at a time: its components keep app-wide instances
+
+  std::ostringstream out, err;
+  EXPECT_EQ(Replay(file, out, err), 0) << err.str();
+  EXPECT_THAT(out.str(), testing::HasSubstr("\"same\":true")) << out.str();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -34,6 +35,14 @@ std::optional<Key> FromName(std::string_view name) {
     if (EqualsIgnoringCase(name, keyName)) return key;
   }
   return std::nullopt;
+}
+
+std::string NameOf(Key key) {
+  if (key >= Key::A && key <= Key::Z) return std::string(1, static_cast<char>('A' + (static_cast<int>(key) - static_cast<int>(Key::A))));
+  for (const auto& [keyName, named] : kNamedKeys) {
+    if (named == key) return std::string(keyName);
+  }
+  return {};
 }
 
 bool Input::GetKeyDown(Key key) const { return down_.test(Index(key)); }

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <glm/vec2.hpp>
@@ -21,6 +22,8 @@ enum class Key {
 
 /// The key named by text such as "H", "m", "F11", "escape" (case ignored).
 std::optional<Key> FromName(std::string_view name);
+/// The name FromName reads back: "H", "escape", "f11".
+std::string NameOf(Key key);
 
 /// Keyboard and pointer state as the game sees it in one frame. A backend (or the
 /// headless driver) feeds it; the frame loop calls BeginFrame at the start of every

@@ -85,6 +85,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowOptions& options, std::
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
   std::unique_ptr<GlfwWindow> result(new GlfwWindow(window));
+  result->fixedStep_ = options.fixedStep;
   if (options.fullscreen) result->SetFullscreen(true);
   return result;
 }
@@ -150,11 +151,10 @@ void GlfwWindow::DeliverInput(World& world) {
   pointer_.Move(world, glm::vec2(windowSize), glm::vec2(static_cast<float>(x), static_cast<float>(y)));
   for (const PointerEvent& event : pointerEvents_) DeliverPointer(world, event);
   pointerEvents_.clear();
-  Input& input = world.GetInput();
-  input.SetKeyboardPresent(true);
+  world.GetInput().SetKeyboardPresent(true);
   for (int glfwKey : keys_) {
     if (glfwKey == GLFW_KEY_F11) SetFullscreen(!Fullscreen());
-    if (std::optional<Key> key = KeyOf(glfwKey)) input.QueueKeyDown(*key);
+    if (std::optional<Key> key = KeyOf(glfwKey)) pointer_.Deliver(world, {HostInput::Kind::Key, {}, *key});
   }
   keys_.clear();
 }
@@ -165,7 +165,11 @@ bool GlfwWindow::Frame(World& world, GlRenderer& renderer) {
   const double elapsed = lastFrame_ ? std::chrono::duration<double>(now - *lastFrame_).count()
                                     : 1.0 / world.Clock().FramesPerSecond();
   lastFrame_ = now;
-  world.StepBy(std::min(elapsed, kLongestStep));
+  if (fixedStep_) {
+    world.Step();
+  } else {
+    world.StepBy(std::min(elapsed, kLongestStep));
+  }
   PresentIfChanged(world, renderer);
   return !glfwWindowShouldClose(window_);
 }

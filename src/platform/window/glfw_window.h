@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct WindowOptions {
   glm::ivec2 size{540, 960};  ///< window pixels, portrait 9:16
   std::string title = "Tapwright";
   bool fullscreen = false;    ///< on the primary monitor
+  /// Every frame lasts exactly 1/60 s of game time however long it took, as in a headless run,
+  /// so that a recorded session replays frame for frame (a slow frame slows the game down).
+  bool fixedStep = false;
 };
 
 /// A desktop window with an OpenGL ES 3.0 context (GLFW) that plays a world: the mouse taps
@@ -56,6 +60,9 @@ class GlfwWindow {
   /// world's target frame rate (60 without one).
   void Run(World& world, GlRenderer& renderer, long long frames = 0);
 
+  /// Told of every input just before it is handed to the world (a recording listens here).
+  void SetInputListener(std::function<void(const HostInput&)> listener) { pointer_.SetListener(std::move(listener)); }
+
   /// Framebuffer pixels (differs from window pixels on high-density screens).
   glm::ivec2 FramebufferSize() const;
   void SetFullscreen(bool fullscreen);
@@ -77,6 +84,7 @@ class GlfwWindow {
   std::vector<PointerEvent> pointerEvents_;
   std::vector<int> keys_;
   PointerRouter pointer_;
+  bool fixedStep_ = false;
   bool mustPresent_ = true;  // nothing shown yet, or the window system lost the picture
   std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bootstrap/game_app.h"
+#include "platform/store/key_value_store.h"
+#include "platform/window/pointer_router.h"
+
+namespace tapwright {
+
+/// A session's every input, written to a file as it arrives (docs/headless-protocol.md,
+/// "Recordings"): one JSON line with the session's settings and the store as the game found it,
+/// then one per input with the frame it arrived after, then an end line with the frame and the
+/// hash of the final state. Each line is flushed at once, so a crash leaves every input so far.
+class Recorder {
+ public:
+  /// The file started with its first line; null, with the reason in `error`, when it cannot be
+  /// written. `store` is the store the game has just opened.
+  static std::unique_ptr<Recorder> Create(const std::filesystem::path& file, const GameOptions& options,
+                                          const platform::KeyValueStore& store, std::string& error);
+
+  /// One input, as a driver command, that arrived after `frame` (it acts in the next frame).
+  void Input(long long frame, nlohmann::json command);
+  /// The end of the session after `frame`, with its final state's hash.
+  void End(long long frame, const std::string& hash);
+
+ private:
+  explicit Recorder(std::ofstream out) : out_(std::move(out)) {}
+  void Write(const nlohmann::json& line);
+
+  std::ofstream out_;
+};
+
+/// The driver command that plays a window's input again.
+nlohmann::json CommandOf(const platform::HostInput& input);
+
+/// Plays a recording headless, on a store of its own that starts as the recorded one did (the
+/// player's files are never touched), and prints one JSON line: the final state's hash, the
+/// frame, the recorded hash and whether the two are the same. Returns 0 when they are (or the
+/// recording has none: a session cut short), 1 when they differ, 2 for a file that is not a
+/// recording (the message names the line and what is wrong).
+int Replay(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+
+}  // namespace tapwright
