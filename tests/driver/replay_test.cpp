@@ -54,7 +54,7 @@ class RecordingTest : public testing::Test {
   void Wait(double seconds) { Ask({{"cmd", "wait"}, {"seconds", seconds}}); }
 
   /// A player's session, recorded: level 2 of the shipped levels set in the store, a relaunch,
-  /// then its winning taps with the pauses of tests/levels/solutions.json.
+  /// then its winning taps of tests/levels/solutions.json, each once the board has settled.
   void RecordAWinOfLevelTwo() {
     std::ifstream in(std::string(TAPWRIGHT_SOURCE_DIR) + "/tests/levels/solutions.json");
     const json solutions = json::parse(in);
@@ -68,7 +68,8 @@ class RecordingTest : public testing::Test {
     Wait(1.0);
     for (const json& pin : solutions["levels"]["2"]["taps"]) {
       ASSERT_EQ(Ask({{"cmd", "tap"}, {"pin", pin}})["delivered"], true);
-      Wait(solutions["secondsBetweenTaps"].get<double>());
+      Wait(0.5);
+      for (int i = 0; i < 100 && Ask({{"cmd", "state"}})["board"]["FailPipe"].get<bool>(); ++i) Wait(0.1);
     }
     Wait(2.0);
     const json state = Ask({{"cmd", "state"}});
