@@ -27,14 +27,11 @@ constexpr float kGrid = 0.05f;
 constexpr float kLayerGap = 0.1f;
 // Every ray point keeps this far from the edges of the hammers under it: far more than the
 // loader's tolerance, so no rounding anywhere can change what covers what.
-constexpr float kRayMargin = 0.05f;
+constexpr float kRayMargin = 0.02f;
 // A hammer lying over another crosses it at least at this angle (degrees), so it reads as across.
 constexpr float kLeastCrossing = 30.0f;
 // Of every hammer, at least this share stays in sight at the start.
 constexpr float kLeastVisibleShare = 1.0f / 3.0f;
-// The look-ahead rays of one hammer keep at most this many groups (Hook::lastHitObject):
-// a hammer reaching more could lock one it never frees.
-constexpr int kMostGroupsUnderRays = 9;
 // The highest layer a generated level uses: rays reach five layers down.
 constexpr int kMostLayers = 6;
 // Turns of a floor hammer, degrees.
@@ -44,7 +41,7 @@ constexpr std::array<float, 6> kCrossings = {90, -90, 60, -60, 45, -45};
 // Tries to place one hammer before the board is given up and started again.
 constexpr int kPlacementTries = 400;
 // Shifts along a hammer's line tried where its rays run too near an edge.
-constexpr std::array<float, 7> kShifts = {0.0f, 0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f};
+constexpr std::array<float, 13> kShifts = {0.0f, 0.05f, -0.05f, 0.1f, -0.1f, 0.15f, -0.15f, 0.2f, -0.2f, 0.25f, -0.25f, 0.3f, -0.3f};
 // Places that fit, of which the one covering the most is taken.
 constexpr int kCandidates = 12;
 // Boards tried, each with a larger camera after a failure, before the target is given up.
@@ -53,9 +50,11 @@ constexpr int kBoardTries = 60;
 constexpr int kColouringsPerBoard = 10;
 // Cracks an iced pin gets in the line the colours are laid along, beyond the three it needs.
 constexpr int kSpareCracks = 1;
-constexpr float kLargestCamera = 14.0f;
+constexpr float kLargestCamera = 15.0f;
 // Each layer holds about this share of the hammers of the layer under it.
-constexpr double kLayerShrink = 0.78;
+constexpr double kLayerShrink = 0.65;
+// A level of n hammers aimed at score s starts with a colour shuffle n s / this places wide.
+constexpr double kWindowPerHammerAndScore = 400.0;
 // The share of the board area the floor hammers take.
 constexpr float kFloorShare = 0.32f;
 // Colours in the order they are used: the most distinct first.
@@ -197,11 +196,11 @@ class Board {
     return RaysClear(pin) && LiesAcross(pin) && KeepsHammersInSight(pin);
   }
 
-  // No ray point near an edge below; an upper hammer rests on the layer under it; its rays
-  // reach few enough groups for the game to keep track of them.
+  // No ray point near an edge below, and an upper hammer rests on the layer under it. (Its
+  // rays only ever meet the first group under each of them: that group is covered, so it
+  // stays while this hammer lies there; the game keeps track of nine.)
   bool RaysClear(const PinData& pin) const {
     bool restsOnLayerBelow = pin.layer == 0;
-    std::vector<int> reached;
     for (const glm::vec3& origin : RayOrigins(pin)) {
       const glm::vec2 floor{origin.x, origin.z};
       int first = -1;
@@ -211,12 +210,11 @@ class Board {
         const float outside = footprints_[j].Outside(floor);
         if (std::abs(outside) < kRayMargin) return false;
         if (outside > 0.0f) continue;
-        if (std::find(reached.begin(), reached.end(), static_cast<int>(j)) == reached.end()) reached.push_back(static_cast<int>(j));
         if (first < 0 || level_.pins[j].layer > level_.pins[static_cast<std::size_t>(first)].layer) first = static_cast<int>(j);
       }
       if (first >= 0 && level_.pins[static_cast<std::size_t>(first)].layer == pin.layer - 1) restsOnLayerBelow = true;
     }
-    return restsOnLayerBelow && static_cast<int>(reached.size()) <= kMostGroupsUnderRays;
+    return restsOnLayerBelow;
   }
 
   // Every lower hammer whose outline this one overlaps is crossed by its centre line, at an
@@ -557,11 +555,12 @@ bool AddObstacles(LevelData& level, const Target& target, const Line& line, plat
   return true;
 }
 
-// Where the colour shuffle starts for a band, and how it moves: wider when the level came
-// out too easy, narrower when too hard or not winnable.
+// Where the colour shuffle starts for a band: wider for a harder band and a longer level. It
+// then moves with each colouring: wider when the level came out too easy (or too loose to
+// search), narrower when too hard or not winnable.
 int FirstWindow(const Target& target) {
   const double middle = (target.minScore + std::min(target.maxScore, 100.0)) / 2.0;
-  return static_cast<int>(middle / 12.0);
+  return static_cast<int>(std::lround(target.boxes * level_solver::kHammersPerBox * middle / kWindowPerHammerAndScore));
 }
 
 bool InBand(const Target& target, double score) { return score >= target.minScore && score < target.maxScore; }
@@ -628,11 +627,18 @@ Generated Generate(const Target& target, std::uint64_t seed, const std::string& 
         result.error = "the generator made a level the loader refuses: " + read.error;
         return result;
       }
+      // A level that taking the pins in file order wins is given away by its file.
+      if (level_solver::PlayLowestPinFirst(level_solver::PlayRules(*read.level)) == level_solver::PlayRules::Outcome::Won) continue;
       level_solver::GradeOptions grading;
       grading.maxStates = options.maxStates;
       grading.player = options.player;
       const level_solver::LevelFigures figures = level_solver::Grade(*read.level, grading);
-      if (figures.proof.verdict != level_solver::Verdict::Winnable) {
+      // Too many positions means the colours lie too loosely; no win means too tightly.
+      if (figures.proof.verdict == level_solver::Verdict::GaveUp) {
+        ++window;
+        continue;
+      }
+      if (figures.proof.verdict == level_solver::Verdict::Unwinnable) {
         window = std::max(0, window - 1);
         continue;
       }

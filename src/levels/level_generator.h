@@ -40,7 +40,7 @@ std::string CheckTarget(const Target& target);
 
 struct Options {
   int maxAttempts = 400;            ///< colourings tried before giving up
-  long maxStates = 3'000'000;       ///< a level whose proof needs more positions is not kept
+  long maxStates = 1'200'000;       ///< a level whose proof needs more positions is not kept (it would take over a second)
   level_solver::RandomPlayer player;  ///< the random player of the grade
 };
 

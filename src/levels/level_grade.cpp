@@ -76,7 +76,8 @@ LevelFigures Grade(const LevelData& level, const GradeOptions& options) {
   const PlayRules rules(level);
   figures.proof = Prove(rules, options.maxStates);
   figures.fewestSlots = FewestSlots(level, figures.proof, options.maxStates);
-  figures.random = PlayRandomly(rules, options.player);
+  // A level not proven winnable scores 100 whatever the random player does.
+  if (figures.proof.verdict == Verdict::Winnable) figures.random = PlayRandomly(rules, options.player);
   figures.difficulty = DifficultyScore(figures);
   return figures;
 }

@@ -189,7 +189,8 @@ std::string SolutionsText(const std::vector<GradeRow>& rows) {
   std::ostringstream out;
   out << "{\n"
       << "  \"comment\": \"A winning tap sequence (pin indices, file order) for every shipped level, with five waiting slots: "
-         "the line of tapwright-levels grade that parks the fewest hammers at once (peakWaiting). Let the board settle after each "
+         "the line of tapwright-levels grade that parks the fewest hammers at once (peakWaiting), and the level's difficulty score. "
+         "Let the board settle after each "
          "tap (the flight, a box change and its waiting-area pass). Levels 5 and 15 open the unlock window at their start: close "
          "it (unlock_close) before the first tap.\",\n"
       << "  \"waitingSlots\": " << level_solver::kUsableWaitingSlots << ",\n"
@@ -198,7 +199,7 @@ std::string SolutionsText(const std::vector<GradeRow>& rows) {
   for (const GradeRow& row : rows) {
     if (row.figures.proof.verdict != Verdict::Winnable) continue;
     out << (first ? "" : ",\n") << "    \"" << row.number << "\": {\"taps\": [" << LineText(row.figures.proof.line, ", ")
-        << "], \"peakWaiting\": " << row.figures.proof.peakWaiting << "}";
+        << "], \"peakWaiting\": " << row.figures.proof.peakWaiting << ", \"score\": " << Fixed(row.figures.difficulty, 1) << "}";
     first = false;
   }
   out << "\n  }\n}\n";

@@ -56,7 +56,7 @@ struct GradeRow {
 std::string GradeTable(const std::vector<GradeRow>& rows);
 
 /// The stored winning lines of the levels proven winnable (tests/levels/solutions.json): for
-/// each level its line parking the fewest hammers at once, and that number.
+/// each level its line parking the fewest hammers at once, that number, and its score.
 std::string SolutionsText(const std::vector<GradeRow>& rows);
 
 /// "0.12%"-style text of a share.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -10,7 +11,9 @@
 #include <ostream>
 #include <thread>
 
+#include "levels/curve_plot.h"
 #include "levels/level_generator.h"
+#include "levels/level_plan.h"
 #include "levels/level_report.h"
 
 namespace tapwright {
@@ -43,7 +46,8 @@ const std::map<std::string, std::vector<std::string>>& KnownOptions() {
       {"check", {"--plays", "--seed", "--max-states"}},
       {"grade", {"--plays", "--seed", "--max-states", "--jobs", "--plot", "--solutions"}},
       {"generate", {"--seed", "--boxes", "--colours", "--layers", "--ice", "--hidden", "--piggy", "--grass", "--breakables",
-                    "--rows", "--band", "--score", "--camera", "--comment", "--out", "--max-attempts", "--max-states", "--plays"}},
+                    "--rows", "--band", "--score", "--camera", "--comment", "--out", "--max-attempts", "--max-states", "--plays",
+                    "--plan", "--level", "--all", "--jobs"}},
   };
   return known;
 }
@@ -60,6 +64,10 @@ std::optional<Arguments> Split(const std::string& command, const std::vector<std
     if (std::find(known.begin(), known.end(), arg) == known.end()) {
       error = command + ": unknown option " + arg;
       return std::nullopt;
+    }
+    if (arg == "--all") {  // the one option without a value
+      result.options[arg] = "";
+      continue;
     }
     if (i + 1 >= arguments.size()) {
       error = command + ": " + arg + " needs a value";
@@ -213,6 +221,15 @@ int GradeFolder(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (const auto file = args.options.find("--solutions"); file != args.options.end()) {
     if (!WriteFile(file->second, level_report::SolutionsText(rows), err)) return kLevelsUnreadable;
   }
+  if (const auto file = args.options.find("--plot"); file != args.options.end()) {
+    std::vector<curve_plot::Point> points;
+    for (const GradeRow& row : rows) points.push_back({row.number, row.figures.difficulty, row.level->hardLevel});
+    std::string problem;
+    if (!curve_plot::WriteCurvePlot(points, level_solver::kHardLevelScore, file->second, problem)) {
+      err << "tapwright-levels: " << file->second << ": " << problem << '\n';
+      return kLevelsUnreadable;
+    }
+  }
   return verdicts.Exit();
 }
 
@@ -262,54 +279,150 @@ std::optional<level_generator::Target> ReadTarget(const Arguments& args, std::st
   return target;
 }
 
-int GenerateLevel(const Arguments& args, std::ostream& out, std::ostream& err) {
-  std::string error;
-  const auto target = ReadTarget(args, error);
-  const auto seed = CountOption(args, "--seed", 1, 0, std::numeric_limits<long long>::max(), error);
+std::optional<level_generator::Options> ReadGeneratorOptions(const Arguments& args, std::string& error) {
   level_generator::Options options;
   const auto attempts = CountOption(args, "--max-attempts", options.maxAttempts, 1, 100'000, error);
   const auto states = CountOption(args, "--max-states", options.maxStates, 1, 1'000'000'000, error);
   const auto plays = CountOption(args, "--plays", options.player.plays, 0, 10'000'000, error);
-  if (!target || !seed || !attempts || !states || !plays || !args.words.empty()) {
-    err << "tapwright-levels: generate: " << (error.empty() ? "unexpected argument " + args.words.front() : error) << '\n';
-    return kLevelsUsage;
-  }
+  if (!attempts || !states || !plays) return std::nullopt;
   options.maxAttempts = static_cast<int>(*attempts);
   options.maxStates = static_cast<long>(*states);
   options.player.plays = static_cast<int>(*plays);
-  const auto comment = args.options.find("--comment");
-  const level_generator::Generated generated = level_generator::Generate(
-      *target, static_cast<std::uint64_t>(*seed), comment != args.options.end() ? comment->second : std::string(), options);
+  return options;
+}
+
+std::string Summary(const level_generator::Generated& generated) {
+  return "generated after " + std::to_string(generated.attempts) + " colourings\n" +
+         level_report::DescribeFigures(*generated.level, generated.figures);
+}
+
+// One level to a file, or to standard output with the summary on standard error.
+int WriteGenerated(const level_generator::Generated& generated, const Arguments& args, std::ostream& out, std::ostream& err) {
   if (!generated.level) {
     err << "tapwright-levels: generate: " << generated.error << '\n';
     return kLevelsRefused;
   }
   const auto file = args.options.find("--out");
-  std::ostream& report = file != args.options.end() ? out : err;
-  if (file != args.options.end()) {
-    if (!WriteFile(file->second, generated.text, err)) return kLevelsUnreadable;
-  } else {
+  if (file == args.options.end()) {
     out << generated.text;
+    err << Summary(generated);
+    return kLevelsOk;
   }
-  report << "generated after " << generated.attempts << " colourings\n" << level_report::DescribeFigures(*generated.level, generated.figures);
+  if (!WriteFile(file->second, generated.text, err)) return kLevelsUnreadable;
+  out << file->second << ": " << Summary(generated);
   return kLevelsOk;
+}
+
+// Every level of the plan into the folder given by --out, on --jobs threads.
+int GeneratePlan(const level_plan::Plan& plan, const std::string& planFile, const level_generator::Options& options,
+                 const Arguments& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto jobs = CountOption(args, "--jobs", std::max(1u, std::thread::hardware_concurrency()), 1, 256, error);
+  const auto folder = args.options.find("--out");
+  if (!jobs || folder == args.options.end()) {
+    err << "tapwright-levels: generate --all: " << (jobs ? "--out DIR is needed" : error) << '\n';
+    return kLevelsUsage;
+  }
+  std::vector<level_generator::Generated> made(plan.levels.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < plan.levels.size(); i = next++) {
+      const level_plan::PlannedLevel& planned = plan.levels[i];
+      made[i] = level_generator::Generate(planned.target, planned.seed, level_plan::CommentFor(planned, planFile), options);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (long long t = 1; t < *jobs; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  int exit = kLevelsOk;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const std::string name = "level-" + std::to_string(plan.levels[i].level) + ".json";
+    if (!made[i].level) {
+      err << "tapwright-levels: generate: " << name << ": " << made[i].error << '\n';
+      exit = kLevelsRefused;
+      continue;
+    }
+    if (!WriteFile((std::filesystem::path(folder->second) / name).string(), made[i].text, err)) return kLevelsUnreadable;
+    out << name << ": " << Summary(made[i]);
+  }
+  return exit;
+}
+
+int GenerateLevel(const Arguments& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto options = ReadGeneratorOptions(args, error);
+  if (!options || !args.words.empty()) {
+    err << "tapwright-levels: generate: " << (error.empty() ? "unexpected argument " + args.words.front() : error) << '\n';
+    return kLevelsUsage;
+  }
+  const auto planFile = args.options.find("--plan");
+  if (planFile == args.options.end()) {
+    const auto target = ReadTarget(args, error);
+    const auto seed = CountOption(args, "--seed", 1, 0, std::numeric_limits<long long>::max(), error);
+    if (!target || !seed || args.options.contains("--level") || args.options.contains("--all")) {
+      err << "tapwright-levels: generate: " << (error.empty() ? "--level and --all go with --plan" : error) << '\n';
+      return kLevelsUsage;
+    }
+    const auto comment = args.options.find("--comment");
+    return WriteGenerated(level_generator::Generate(*target, static_cast<std::uint64_t>(*seed),
+                                                    comment != args.options.end() ? comment->second : std::string(), *options),
+                          args, out, err);
+  }
+  for (const char* own : {"--seed", "--boxes", "--colours", "--layers", "--ice", "--hidden", "--piggy", "--grass", "--breakables",
+                          "--rows", "--band", "--score", "--camera", "--comment"}) {
+    if (args.options.contains(own)) {
+      err << "tapwright-levels: generate: " << own << " comes from the plan; it cannot be given with --plan\n";
+      return kLevelsUsage;
+    }
+  }
+  const level_plan::PlanRead read = level_plan::ReadPlanFile(planFile->second);
+  if (!read.plan) {
+    err << "tapwright-levels: " << read.error << '\n';
+    return std::filesystem::is_regular_file(planFile->second) ? kLevelsRefused : kLevelsUnreadable;
+  }
+  const auto all = args.options.find("--all");
+  const auto level = args.options.find("--level");
+  if ((all == args.options.end()) == (level == args.options.end())) {
+    err << "tapwright-levels: generate --plan: give --level N or --all\n";
+    return kLevelsUsage;
+  }
+  if (all != args.options.end()) return GeneratePlan(*read.plan, planFile->second, *options, args, out, err);
+  const auto number = ParseCount(level->second, 1, 100'000);
+  const level_plan::PlannedLevel* planned = number ? read.plan->Find(static_cast<int>(*number)) : nullptr;
+  if (planned == nullptr) {
+    err << "tapwright-levels: generate: " << planFile->second << " plans no level " << level->second << '\n';
+    return kLevelsUsage;
+  }
+  return WriteGenerated(level_generator::Generate(planned->target, planned->seed, level_plan::CommentFor(*planned, planFile->second), *options),
+                        args, out, err);
 }
 
 }  // namespace
 
 std::string LevelsUsage() {
   return "usage: tapwright-levels check FILE... [--plays N] [--seed N] [--max-states N]\n"
-         "       tapwright-levels grade DIR [--solutions FILE] [--jobs N] [--plays N] [--seed N] [--max-states N]\n"
-         "  check   the loader's verdict on each level file, then the solver's: winnable or not with 5 waiting\n"
-         "          slots, a winning line that parks the fewest hammers at once, and the level's figures\n"
-         "  grade   the table of every level-N.json of DIR (Markdown), in level order\n"
+         "       tapwright-levels grade DIR [--solutions FILE] [--plot FILE] [--jobs N] [--plays N] [--seed N] [--max-states N]\n"
+         "       tapwright-levels generate [--seed N] [--boxes N] [--colours N] [--layers N] [--ice N] [--hidden N]\n"
+         "                [--piggy N] [--grass N] [--breakables N] [--rows N] [--band NAME | --score MIN-MAX] [--camera S]\n"
+         "                [--comment TEXT] [--out FILE] [--max-attempts N] [--max-states N] [--plays N]\n"
+         "       tapwright-levels generate --plan FILE (--level N [--out FILE] | --all --out DIR [--jobs N])\n"
+         "  check     the loader's verdict on each level file, then the solver's: winnable or not with 5 waiting\n"
+         "            slots, a winning line that parks the fewest hammers at once, and the level's figures\n"
+         "  grade     the table of every level-N.json of DIR (Markdown), in level order\n"
+         "  generate  a level for a target from a seed, proven winnable with its score in the band (easy, medium,\n"
+         "            hard, expert, or MIN-MAX); the same seed and target give the same file. With --plan, the\n"
+         "            level N of a plan (design/level-plan.json), or all of them into DIR\n"
          "  --solutions FILE  also writes the winning lines of the levels to FILE (tests/levels/solutions.json)\n"
+         "  --plot FILE       also draws the difficulty of the levels as a PNG\n"
          "  --plays N       plays of the random player (default 10000)\n"
-         "  --seed N        its seed (default 1)\n"
-         "  --max-states N  positions the search may store before it gives up (default 20000000)\n"
-         "  --jobs N        levels graded at once (default: one per processor)\n"
-         "exit codes: 0 every level sound and winnable; 1 a level refused by the loader or not winnable;\n"
-         "            2 a wrong command line; 3 a file or folder that cannot be read; 4 the search gave up\n";
+         "  --seed N        its seed for check and grade (default 1); the generator's for generate\n"
+         "  --max-states N  positions a search may store before it gives up (default 20000000; 1200000 to generate)\n"
+         "  --max-attempts N  colourings the generator tries (default 400)\n"
+         "  --jobs N        levels graded or generated at once (default: one per processor)\n"
+         "exit codes: 0 every level sound and winnable (or made); 1 a level refused by the loader or not winnable\n"
+         "            (or none could be made); 2 a wrong command line; 3 a file or folder that cannot be read or\n"
+         "            written; 4 the search gave up\n";
 }
 
 int RunLevelsCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

@@ -191,6 +191,17 @@ std::string Describe(PlayRules::Outcome outcome) {
   return "?";
 }
 
+PlayRules::Outcome PlayLowestPinFirst(const PlayRules& rules) {
+  PlayRules::State state = rules.Start();
+  PlayRules::Outcome outcome = rules.Judge(state);
+  while (outcome == PlayRules::Outcome::Playing) {
+    int pin = 0;
+    while (!rules.IsPlayable(state, pin)) ++pin;
+    outcome = rules.Tap(state, pin);
+  }
+  return outcome;
+}
+
 Playthrough Play(const LevelData& level, const std::vector<int>& taps, int waitingSlots) {
   const PlayRules rules(level, waitingSlots);
   PlayRules::State state = rules.Start();

@@ -136,6 +136,10 @@ class PlayRules {
 
 std::string Describe(PlayRules::Outcome outcome);
 
+/// How the level ends for a player who always takes the free hammer of the lowest pin index
+/// (the file's order must not give a level away).
+PlayRules::Outcome PlayLowestPinFirst(const PlayRules& rules);
+
 /// What became of a sequence of taps.
 struct Playthrough {
   bool won = false;

@@ -16,6 +16,7 @@
 #include "board/pin_creator.h"
 #include "board/pipe.h"
 #include "board/waiting_pin.h"
+#include "bootstrap/game_scene.h"
 #include "hammers/hammer_template.h"
 #include "hammers/pin.h"
 #include "hammers/shake_effect.h"
@@ -476,7 +477,7 @@ TEST_F(LevelLoader, RefusesAFileOverTheCapByItsSize) {
 
 TEST(ShippedLevels, EveryShippedFileLoads) {
   const std::filesystem::path folder = std::filesystem::path(TAPWRIGHT_SOURCE_DIR) / "assets" / "levels";
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= tapwright::kLevelCount; ++n) {
     const LevelRead read = tapwright::ReadLevelFile(folder / ("level-" + std::to_string(n) + ".json"));
     EXPECT_NE(read.level, nullptr) << read.error;
   }

@@ -65,8 +65,8 @@ TEST(GameSceneTest, TheGameManagerCarriesTheLevelCycleAndTheDeveloperKeyOption) 
   game.Boot();
   const tapwright::GameManager& manager = *tapwright::GameManager::instance;
   EXPECT_TRUE(manager.autoLevel);
-  EXPECT_EQ(manager.levelCount, 10);
-  EXPECT_EQ(manager.levelLoopFrom, 3);
+  EXPECT_EQ(manager.levelCount, tapwright::kLevelCount);
+  EXPECT_EQ(manager.levelLoopFrom, tapwright::kLevelLoopFrom);
   EXPECT_FALSE(manager.developerKeys);
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bootstrap/game_app.h"
+#include "bootstrap/game_scene.h"
 #include "driver/headless_driver.h"
 #include "support/game_world.h"
 #include "support/temp_dir.h"
@@ -18,9 +19,9 @@ namespace e2e {
 
 using nlohmann::json;
 
-/// The game's level cycle: templates 1 to 10 (and on into the loop), so a folder of test levels
-/// holds all ten.
-inline constexpr int kTemplateCount = 10;
+/// The game's level cycle: templates 1 to kLevelCount (and on into the loop), so a folder of
+/// test levels holds them all.
+inline constexpr int kTemplateCount = tapwright::kLevelCount;
 
 /// A red box then a blue one, three hammers of each colour side by side, nothing covered.
 /// Pins 0, 2, 4 are red, pins 1, 3, 5 blue.

@@ -25,7 +25,8 @@ TEST(StoredProgressSession, AStoredLevelOfZeroIsRepairedToTheFirstLevelAndPlayed
 TEST(StoredProgressSession, TheLastLevelNumberIsWonAndPlayedAgain) {
   PlayerSession player;
   player.StartWith({{"level", INT_MAX}, {"money", INT_MAX - 10}});
-  ASSERT_EQ(player.State()["template"], 3 + (INT_MAX - kTemplateCount - 1) % (kTemplateCount - 3 + 1));
+  ASSERT_EQ(player.State()["template"],
+            tapwright::kLevelLoopFrom + (INT_MAX - kTemplateCount - 1) % (kTemplateCount - tapwright::kLevelLoopFrom + 1));
   for (int pin : kOpenLevelWin) player.TapAndSettle(pin);
   player.Wait(2.0);
   json state = player.State();

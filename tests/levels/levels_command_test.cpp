@@ -109,7 +109,7 @@ TEST_F(LevelsCommand, GradeTablesTheLevelsOfAFolderInOrderAndWritesTheirLines) {
   EXPECT_LT(nine, ten);
   std::ifstream written(solutions);
   const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("\"9\": {\"taps\": [0, 2, 4, 1, 3, 5], \"peakWaiting\": 0}"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"9\": {\"taps\": [0, 2, 4, 1, 3, 5], \"peakWaiting\": 0, \"score\": "), std::string::npos) << text;
 
   EXPECT_EQ(Levels({"grade", (dir_.Path() / "none").string()}).exit, tapwright::kLevelsUnreadable);
   Write("level-3.json", kIceDeadEnd);
@@ -131,6 +131,46 @@ TEST_F(LevelsCommand, GenerateWritesTheSameFileForTheSameSeed) {
   const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, first.out);
   EXPECT_EQ(Levels({"check", file, "--plays", "20"}).exit, tapwright::kLevelsOk);
+}
+
+TEST_F(LevelsCommand, GenerateFollowsAPlanAndNamesWhatIsWrongWithOne) {
+  const std::string plan = Write("plan.json", R"({"levels": [
+    {"level": 3, "seed": 5, "boxes": 4, "colours": 3, "layers": 2, "score": [0, 101], "note": "A small one"},
+    {"level": 4, "seed": 6, "boxes": 3, "colours": 2, "layers": 2, "hidden": 1, "band": "easy"}]})");
+  const std::string folder = (dir_.Path() / "made").string();
+  std::filesystem::create_directory(folder);
+  const Outcome all = Levels({"generate", "--plan", plan, "--all", "--out", folder, "--jobs", "2", "--plays", "50"});
+  ASSERT_EQ(all.exit, tapwright::kLevelsOk) << all.err;
+  const Outcome one = Levels({"generate", "--plan", plan, "--level", "3", "--plays", "50"});
+  ASSERT_EQ(one.exit, tapwright::kLevelsOk) << one.err;
+  std::ifstream written(std::filesystem::path(folder) / "level-3.json");
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, one.out) << "the same plan entry gives the same file";
+  EXPECT_NE(text.find("A small one. Made by tapwright-levels generate --plan " + plan + " --level 3."), std::string::npos) << text;
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "level-4.json"));
+
+  const struct {
+    const char* plan;
+    const char* message;
+  } broken[] = {
+      {R"({"levels": [{"level": 3, "seed": 5, "boxes": 4, "colours": 3, "layers": 2}]})", "levels[0]: give the band"},
+      {R"({"levels": [{"level": 3, "seed": 5, "boxes": 4, "colours": 3, "layers": 2, "band": "easy", "ice": "yes"}]})", "levels[0].ice: must be a whole number"},
+      {R"({"levels": [{"level": 3, "seed": 5, "boxes": 4, "colours": 3, "layers": 2, "band": "easy", "teal": 1}]})", "levels[0].teal: unknown key"},
+      {R"({"levels": [{"level": 3, "seed": 5, "boxes": 2, "colours": 3, "layers": 2, "band": "easy"}]})", "levels[0]: colours: at most one per box"},
+      {R"({"levels": [{"level": 3, "seed": 5, "boxes": 4, "colours": 3, "layers": 2, "band": "easy"},
+                      {"level": 3, "seed": 6, "boxes": 4, "colours": 3, "layers": 2, "band": "easy"}]})", "levels[1].level: level 3 is planned twice"},
+      {"[1, 2", "not JSON"},
+  };
+  for (const auto& b : broken) {
+    const Outcome run = Levels({"generate", "--plan", Write("broken.json", b.plan), "--level", "3"});
+    EXPECT_EQ(run.exit, tapwright::kLevelsRefused) << b.plan;
+    EXPECT_NE(run.err.find(std::string("broken.json: ") + b.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Levels({"generate", "--plan", (dir_.Path() / "none.json").string(), "--level", "3"}).exit, tapwright::kLevelsUnreadable);
+  EXPECT_EQ(Levels({"generate", "--plan", plan, "--level", "7"}).exit, tapwright::kLevelsUsage);
+  EXPECT_EQ(Levels({"generate", "--plan", plan, "--level", "3", "--boxes", "5"}).exit, tapwright::kLevelsUsage);
+  EXPECT_EQ(Levels({"generate", "--plan", plan}).exit, tapwright::kLevelsUsage);
+  EXPECT_EQ(Levels({"generate", "--plan", plan, "--all"}).exit, tapwright::kLevelsUsage) << "--all needs --out";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Every shipped level, proven winnable with five waiting slots by the solver, and its stored
-// winning line checked over the rules (the real game plays it in tests/driver).
+// Every shipped level, proven winnable with five waiting slots by the solver, its stored winning
+// line checked over the rules (the real game plays it in tests/driver) and its grade as stored.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "board/level_reader.h"
 #include "bootstrap/game_scene.h"
+#include "levels/level_grade.h"
 #include "levels/level_solver.h"
 
 namespace {
@@ -39,7 +40,8 @@ class ShippedLevel : public testing::TestWithParam<int> {
 TEST_P(ShippedLevel, IsProvenWinnableWithFiveWaitingSlotsAndItsStoredLineParksTheFewest) {
   const auto level = Load();
   ASSERT_NE(level, nullptr);
-  const Proof proof = tapwright::level_solver::Prove(*level);
+  const tapwright::level_solver::LevelFigures figures = tapwright::level_solver::Grade(*level);
+  const Proof& proof = figures.proof;
   ASSERT_EQ(proof.verdict, Verdict::Winnable) << "level " << GetParam() << " cannot be won with five waiting slots";
   const std::vector<int> taps = Stored()["taps"].get<std::vector<int>>();
   const tapwright::level_solver::Playthrough play = tapwright::level_solver::Play(*level, taps);
@@ -47,17 +49,15 @@ TEST_P(ShippedLevel, IsProvenWinnableWithFiveWaitingSlotsAndItsStoredLineParksTh
   EXPECT_TRUE(play.won) << play.failure << "; a winning line: " << line.dump();
   EXPECT_EQ(play.peakWaiting, proof.peakWaiting) << "a line parking fewer at once: " << line.dump();
   EXPECT_EQ(Stored()["peakWaiting"].get<int>(), play.peakWaiting);
+  // The stored score is the one the curve was laid with.
+  EXPECT_NEAR(Stored()["score"].get<double>(), figures.difficulty, 0.05);
 }
 
 TEST_P(ShippedLevel, IsNotWonByTakingTheLowestPinFirstFromLevelFourOn) {
   if (GetParam() < 4) GTEST_SKIP() << "the tutorials may be";
   const auto level = Load();
   ASSERT_NE(level, nullptr);
-  const PlayRules rules(*level);
-  PlayRules::State state = rules.Start();
-  PlayRules::Outcome outcome = rules.Judge(state);
-  while (outcome == PlayRules::Outcome::Playing) outcome = rules.Tap(state, rules.Playable(state).front());
-  EXPECT_NE(outcome, PlayRules::Outcome::Won);
+  EXPECT_NE(tapwright::level_solver::PlayLowestPinFirst(PlayRules(*level)), PlayRules::Outcome::Won);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, testing::Range(1, tapwright::kLevelCount + 1),
