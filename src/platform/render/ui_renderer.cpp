@@ -237,19 +237,68 @@ void UiRenderer::Prepare(World& world) {
 }
 
 bool UiRenderer::ShowsAsLastDrawn(glm::ivec2 viewportSize) const {
-  if (vertices_.empty()) return layerVertices_.empty();
-  return !atlas_.Changed() && viewportSize == layerSize_ && vertices_ == layerVertices_;
+  if (vertices_.empty()) return shown_ == Shown::Nothing;
+  if (atlas_.Changed() || viewportSize != shownSize_) return false;
+  return (shown_ == Shown::Direct && vertices_ == drawnDirect_) || (shown_ == Shown::Layer && vertices_ == layerVertices_);
 }
 
+// A look the interface shows for the first time is drawn straight into the frame; only once it
+// has stayed for a frame is it drawn into the layer, which then saves drawing it again under a
+// scene that moves. An interface that changes every frame (a counter running up) never pays for
+// the layer, and the first frame of all needs no more than the one program.
 void UiRenderer::Draw() {
   if (vertices_.empty()) {
     layerVertices_.clear();
+    drawnDirect_.clear();
+    shown_ = Shown::Nothing;
     return;
   }
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
-  UpdateLayer({viewport[2], viewport[3]});
+  shownSize_ = {viewport[2], viewport[3]};
+  UploadAtlas();
+  if (shownSize_ == layerSize_ && vertices_ == layerVertices_) {
+    DrawLayer();
+    shown_ = Shown::Layer;
+    return;
+  }
+  if (vertices_ != drawnDirect_) {
+    DrawVertices();
+    drawnDirect_ = vertices_;
+    shown_ = Shown::Direct;
+    return;
+  }
+  UpdateLayer(shownSize_);
   DrawLayer();
+  drawnDirect_.clear();
+  shown_ = Shown::Layer;
+}
+
+void UiRenderer::UploadAtlas() {
+  if (!atlas_.TakeChanged()) return;
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kAtlasSize, GlyphAtlas::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas_.Pixels().data());
+}
+
+void UiRenderer::DrawVertices() {
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  program_.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glUniform1i(program_.Uniform("uAtlas"), 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
 }
 
 void UiRenderer::DrawCanvas(World& world, const Canvas& canvas) {
@@ -475,14 +524,6 @@ void UiRenderer::AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high
 }
 
 void UiRenderer::UpdateLayer(glm::ivec2 size) {
-  const bool atlasChanged = atlas_.TakeChanged();
-  if (!atlasChanged && size == layerSize_ && vertices_ == layerVertices_) return;
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  if (atlasChanged) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kAtlasSize, GlyphAtlas::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas_.Pixels().data());
-  }
   GLint framebuffer = 0;
   GLint viewport[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -506,23 +547,7 @@ void UiRenderer::UpdateLayer(glm::ivec2 size) {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  program_.Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  glUniform1i(program_.Uniform("uAtlas"), 0);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  ++drawCalls_;
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
+  DrawVertices();
   layerVertices_ = vertices_;
   CoverLayer();
 

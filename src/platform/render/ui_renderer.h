@@ -67,8 +67,12 @@ class UiRenderer {
   void AddShape(const Affine& transform, glm::vec2 low, glm::vec2 high, float radius, float softness, Color color);
   void AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high, const GlyphAtlas::Glyph& glyph, Color color,
                 float bold, float outline);
-  /// Draws the frame's vertices into the layer when they differ from the last frame's.
+  /// Draws the frame's vertices into the layer.
   void UpdateLayer(glm::ivec2 size);
+  /// Draws the frame's vertices into the bound framebuffer.
+  void DrawVertices();
+  /// Sends the glyphs added since the last frame to the atlas texture.
+  void UploadAtlas();
   /// Finds the parts of the layer that hold something.
   void CoverLayer();
   /// Blends the layer over the current viewport.
@@ -80,6 +84,10 @@ class UiRenderer {
   unsigned layerFramebuffer_ = 0;
   glm::ivec2 layerSize_{0};
   std::vector<Vertex> layerVertices_;  // what the layer shows
+  std::vector<Vertex> drawnDirect_;    // what the last frame drew straight into the frame, if it did
+  enum class Shown { Nothing, Direct, Layer };
+  Shown shown_ = Shown::Nothing;       // how the last frame showed the interface
+  glm::ivec2 shownSize_{0};            // in a viewport of this size
   unsigned quadVertexArray_ = 0;
   unsigned quadBuffer_ = 0;
   int layerCornerCount_ = 0;  // corners of the cells of the layer that hold something
