@@ -1,5 +1,8 @@
 #include "bootstrap/game_app.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -56,14 +59,20 @@ std::unique_ptr<platform::PublisherSdk> MakeSdk(const std::string& storePath) {
 
 /// Every clip of the game. Synthesis takes a good part of a second and its result never
 /// changes, so the clips are made once per process and shared by every world (a relaunch, a test).
+/// The clip of a sound, synthesised the first time any world asks for it: the samples are the
+/// same every time, so every world of the process shares them.
+std::shared_ptr<const platform::AudioClip> SynthesisedClip(std::string_view name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const platform::AudioClip>, std::less<>> made;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto it = made.find(name);
+  if (it == made.end()) it = made.emplace(std::string(name), sound_clips::Build(name)).first;
+  return it->second;
+}
+
 void RegisterSounds(platform::Resources& resources) {
-  using Clip = std::shared_ptr<const platform::AudioClip>;
-  static const std::vector<std::pair<std::string, Clip>> clips = [] {
-    std::vector<std::pair<std::string, Clip>> made;
-    for (std::string_view name : sound_clips::kNames) made.emplace_back(sound_clips::ResourcePath(name), sound_clips::Build(name));
-    return made;
-  }();
-  for (const auto& [path, clip] : clips) resources.RegisterClip(path, clip);
+  for (std::string_view name : sound_clips::kNames)
+    resources.RegisterClipMaker(sound_clips::ResourcePath(name), [name] { return SynthesisedClip(name); });
 }
 
 // Where the assets lie relative to the executable: a build tree first (the link is only ever there),

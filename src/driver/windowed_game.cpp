@@ -1,5 +1,6 @@
 #include "driver/windowed_game.h"
 
+#include <future>
 #include <ostream>
 #include <string>
 
@@ -13,18 +14,26 @@ namespace tapwright {
 
 std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, long long frames,
                                 const std::filesystem::path& record, std::ostream& err) {
+  std::string error;
+  if (!platform::OpenWindowSystem(error)) {
+    err << "tapwright: " << error << '\n';
+    return std::nullopt;
+  }
+  // The world (sound device, store, levels) is made while the window and its GL context are:
+  // neither waits for the other, and the first frame comes sooner.
+  GameOptions withSound = options;
+  withSound.audio = [] { return std::make_unique<platform::OpenAlAudioBackend>(); };
+  std::future<std::unique_ptr<platform::World>> made =
+      std::async(std::launch::async, [withSound] { return CreateGameWorld(withSound); });
   platform::WindowOptions windowOptions;
   windowOptions.fullscreen = fullscreen;
   windowOptions.fixedStep = !record.empty();
-  std::string error;
   std::unique_ptr<platform::GlfwWindow> window = platform::GlfwWindow::Open(windowOptions, error);
+  const std::unique_ptr<platform::World> world = made.get();
   if (!window) {
     err << "tapwright: " << error << '\n';
     return std::nullopt;
   }
-  GameOptions withSound = options;
-  withSound.audio = [] { return std::make_unique<platform::OpenAlAudioBackend>(); };
-  std::unique_ptr<platform::World> world = CreateGameWorld(withSound);
   std::unique_ptr<Recorder> recorder;
   if (!record.empty()) {
     recorder = Recorder::Create(record, options, world->Store(), error);

@@ -10,8 +10,8 @@
 
 namespace tapwright {
 
-/// The game's sounds, synthesised in code at start-up: 44.1 kHz mono, the same samples on every
-/// run. Each effect fades in and out so that it never clicks; "music" is a seamless loop.
+/// The game's sounds, synthesised in code when first loaded: 44.1 kHz mono, the same samples on
+/// every run. Each effect fades in and out so that it never clicks; "music" is a seamless loop.
 namespace sound_clips {
 
 inline constexpr int kSampleRate = 44100;

@@ -46,9 +46,13 @@ GLuint Compile(const std::string& name, GLenum stage, std::string_view source) {
 }  // namespace
 
 GlProgram::GlProgram(std::string name, std::string_view vertexSource, std::string_view fragmentSource)
-    : name_(std::move(name)) {
-  const GLuint vertex = Compile(name_, GL_VERTEX_SHADER, vertexSource);
-  const GLuint fragment = Compile(name_, GL_FRAGMENT_SHADER, fragmentSource);
+    : name_(std::move(name)), vertexSource_(vertexSource), fragmentSource_(fragmentSource), built_(false) {}
+
+unsigned GlProgram::Built() const {
+  if (built_) return id_;
+  built_ = true;
+  const GLuint vertex = Compile(name_, GL_VERTEX_SHADER, vertexSource_);
+  const GLuint fragment = Compile(name_, GL_FRAGMENT_SHADER, fragmentSource_);
   if (vertex != 0 && fragment != 0) {
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
@@ -65,25 +69,41 @@ GlProgram::GlProgram(std::string name, std::string_view vertexSource, std::strin
   }
   if (vertex != 0) glDeleteShader(vertex);
   if (fragment != 0) glDeleteShader(fragment);
+  vertexSource_.clear();
+  vertexSource_.shrink_to_fit();
+  fragmentSource_.clear();
+  fragmentSource_.shrink_to_fit();
+  return id_;
 }
 
 GlProgram::~GlProgram() {
   if (id_ != 0) glDeleteProgram(id_);
 }
 
-GlProgram::GlProgram(GlProgram&& other) noexcept : name_(std::move(other.name_)), id_(std::exchange(other.id_, 0)) {}
+GlProgram::GlProgram(GlProgram&& other) noexcept
+    : name_(std::move(other.name_)),
+      vertexSource_(std::move(other.vertexSource_)),
+      fragmentSource_(std::move(other.fragmentSource_)),
+      built_(std::exchange(other.built_, true)),
+      id_(std::exchange(other.id_, 0)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
   if (this != &other) {
     if (id_ != 0) glDeleteProgram(id_);
     name_ = std::move(other.name_);
+    vertexSource_ = std::move(other.vertexSource_);
+    fragmentSource_ = std::move(other.fragmentSource_);
+    built_ = std::exchange(other.built_, true);
     id_ = std::exchange(other.id_, 0);
   }
   return *this;
 }
 
-void GlProgram::Use() const { glUseProgram(id_); }
+void GlProgram::Use() const { glUseProgram(Built()); }
 
-int GlProgram::Uniform(const char* name) const { return id_ != 0 ? glGetUniformLocation(id_, name) : -1; }
+int GlProgram::Uniform(const char* name) const {
+  const unsigned id = Built();
+  return id != 0 ? glGetUniformLocation(id, name) : -1;
+}
 
 }  // namespace platform

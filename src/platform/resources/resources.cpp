@@ -27,6 +27,10 @@ void Resources::RegisterMaterial(std::string path, std::shared_ptr<const Materia
   materials_[std::move(path)] = std::move(material);
 }
 
+void Resources::RegisterClipMaker(std::string path, std::function<std::shared_ptr<const AudioClip>()> make) {
+  clipMakers_[std::move(path)] = std::move(make);
+}
+
 void Resources::RegisterClip(std::string path, std::shared_ptr<const AudioClip> clip) {
   clips_[std::move(path)] = std::move(clip);
 }
@@ -67,6 +71,9 @@ std::shared_ptr<const Material> Resources::LoadMaterial(std::string_view path) c
 }
 
 std::shared_ptr<const AudioClip> Resources::LoadClip(std::string_view path) const {
+  if (clips_.find(path) == clips_.end()) {
+    if (auto maker = clipMakers_.find(path); maker != clipMakers_.end()) clips_.emplace(std::string(path), maker->second());
+  }
   return LoadByName(clips_, path, "clip");
 }
 

@@ -39,6 +39,9 @@ class Resources {
   void RegisterSprite(std::string path, std::shared_ptr<const Sprite> sprite);
   void RegisterMaterial(std::string path, std::shared_ptr<const Material> material);
   void RegisterClip(std::string path, std::shared_ptr<const AudioClip> clip);
+  /// A clip made when it is first loaded: a sound synthesised in code costs nothing until
+  /// something asks for it (the start-up scene asks for none).
+  void RegisterClipMaker(std::string path, std::function<std::shared_ptr<const AudioClip>()> make);
   /// Serves every path that starts with `prefix` and is not registered by name (e.g. "levels/").
   void RegisterTemplateLoader(std::string prefix, TemplateLoader loader);
 
@@ -54,7 +57,8 @@ class Resources {
   std::map<std::string, Template, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
   std::map<std::string, std::shared_ptr<const Material>, std::less<>> materials_;
-  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+  mutable std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+  std::map<std::string, std::function<std::shared_ptr<const AudioClip>()>, std::less<>> clipMakers_;
   std::vector<std::pair<std::string, TemplateLoader>> loaders_;
 };
 

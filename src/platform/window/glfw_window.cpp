@@ -41,9 +41,11 @@ bool& GlfwStarted() {
   return started;
 }
 
+}  // namespace
+
 /// GLFW is started with the first window and stays connected to the display until
 /// CloseWindowSystem or the end of the process (which needs no goodbye to the display).
-bool StartGlfw(std::string& error) {
+bool OpenWindowSystem(std::string& error) {
   if (GlfwStarted()) return true;
   glfwSetErrorCallback(RememberGlfwError);
   if (!glfwInit()) {
@@ -53,6 +55,8 @@ bool StartGlfw(std::string& error) {
   GlfwStarted() = true;
   return true;
 }
+
+namespace {
 
 GLFWwindow* CreateWindow(const WindowOptions& options, int contextApi) {
   glfwDefaultWindowHints();
@@ -74,7 +78,7 @@ void CloseWindowSystem() {
 }
 
 std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowOptions& options, std::string& error) {
-  if (!StartGlfw(error)) return nullptr;
+  if (!OpenWindowSystem(error)) return nullptr;
   // Mesa's EGL first, the window system's own GL binding when EGL cannot serve this display.
   GLFWwindow* window = CreateWindow(options, GLFW_EGL_CONTEXT_API);
   if (window == nullptr) window = CreateWindow(options, GLFW_NATIVE_CONTEXT_API);
@@ -193,6 +197,10 @@ bool GlfwWindow::PresentIfChanged(World& world, GlRenderer& renderer) {
 }
 
 void GlfwWindow::Run(World& world, GlRenderer& renderer, long long frames) {
+  // The first scene (a title card) shows as soon as it is built, before frame 1 builds and
+  // wakes whatever it goes on to: the player sees the game at once.
+  world.BuildFirstScene();
+  PresentIfChanged(world, renderer);
   auto next = std::chrono::steady_clock::now();
   for (long long done = 0; frames <= 0 || done < frames; ++done) {
     if (!Frame(world, renderer)) return;

@@ -18,6 +18,10 @@ namespace platform {
 class World;
 class GlRenderer;
 
+/// Connects to the display, as the first GlfwWindow::Open does (a cheap step before the costly
+/// one of making the window and its context); false with the reason in `error` when no display
+/// can be opened.
+bool OpenWindowSystem(std::string& error);
 /// Lets go of the display after the last window is gone; the next GlfwWindow::Open connects
 /// anew. A process may as well end without it.
 void CloseWindowSystem();
@@ -57,7 +61,8 @@ class GlfwWindow {
   /// the window system asked for its picture again; true when it presented.
   bool PresentIfChanged(World& world, GlRenderer& renderer);
   /// Frames until the window closes (or `frames` of them, when above 0), paced to the
-  /// world's target frame rate (60 without one).
+  /// world's target frame rate (60 without one). The world's first scene is shown before the
+  /// first frame, as soon as it is built.
   void Run(World& world, GlRenderer& renderer, long long frames = 0);
 
   /// Told of every input just before it is handed to the world (a recording listens here).

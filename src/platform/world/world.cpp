@@ -273,12 +273,15 @@ void World::Step() { Frame(true, 0.0); }
 
 void World::StepBy(double seconds) { Frame(false, seconds); }
 
+void World::BuildFirstScene() {
+  if (impl_->framesBegun) return;
+  // A scene requested before the first frame is built in frame 0, so it starts in frame 1.
+  impl_->framesBegun = true;
+  ApplyPendingSceneLoad();
+}
+
 void World::Frame(bool fixed, double seconds) {
-  if (!impl_->framesBegun) {
-    // A scene requested before the first frame is built in frame 0, so it starts in frame 1.
-    impl_->framesBegun = true;
-    ApplyPendingSceneLoad();
-  }
+  BuildFirstScene();
   if (fixed) {
     clock_.AdvanceFixed();
   } else {

@@ -78,6 +78,10 @@ class World {
   std::size_t ObjectCount() const;
 
   // --- frame loop ---
+  /// Builds the scene requested before the first frame, as the first Step does at its start
+  /// (frame 0, whose Starts run in frame 1), so that it can be shown before frame 1; the first
+  /// Step then goes straight on. Nothing once frames have begun.
+  void BuildFirstScene();
   /// One frame of exactly 1/framesPerSecond.
   void Step();
   /// One frame of a measured length (windowed mode).

@@ -374,6 +374,21 @@ TEST_F(Scenes, FirstSceneIsBuiltBeforeFrameOneAndStartsInIt) {
   EXPECT_EQ(journal.Only("Start"), (Lines{"keeper:Start", "level:Start"}));
 }
 
+// A window shows the first scene before frame 1: building it early changes no frame of the game.
+TEST_F(Scenes, TheFirstSceneBuiltEarlyStartsInFrameOneAsBefore) {
+  ASSERT_TRUE(world.Scenes().LoadScene("[Scenes]/Game"));
+  world.BuildFirstScene();
+  EXPECT_EQ(world.Scenes().ActiveSceneName(), "[Scenes]/Game");
+  EXPECT_EQ(journal.Only("Awake"), (Lines{"keeper:Awake", "level:Awake"}));
+  EXPECT_TRUE(journal.Only("Start").empty());
+  EXPECT_EQ(world.Clock().Frame(), 0);
+  world.BuildFirstScene();
+  world.Step();
+  EXPECT_EQ(world.Clock().Frame(), 1);
+  EXPECT_EQ(journal.Only("Awake").size(), 2u);  // built once
+  EXPECT_EQ(journal.Only("Start"), (Lines{"keeper:Start", "level:Start"}));
+}
+
 TEST_F(Scenes, ReloadKeepsKeptObjectsAndRebuildsTheRest) {
   world.Scenes().LoadScene(0);
   for (int i = 0; i < 5; ++i) world.Step();
@@ -450,6 +465,27 @@ TEST(Resources, ServesRegisteredPathsThenTheLongestPrefixLoader) {
   EXPECT_EQ(resources.LoadSprite("icons/none"), nullptr);
   EXPECT_EQ(log.Messages(platform::LogLevel::Error, "resources"),
             (Lines{"levels/broken: no pins", "no template at \"nothing\""}));
+}
+
+TEST(Resources, AClipMakerRunsWhenItsClipIsFirstLoadedAndOnlyThen) {
+  World world;
+  platform::Resources& resources = world.GetResources();
+  int made = 0;
+  resources.RegisterClipMaker("sounds/send", [&made] {
+    ++made;
+    auto clip = std::make_shared<platform::AudioClip>();
+    clip->name = "send";
+    return clip;
+  });
+  EXPECT_EQ(made, 0);
+  const auto first = resources.LoadClip("sounds/send");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, "send");
+  EXPECT_EQ(resources.LoadClip("sounds/send"), first);
+  EXPECT_EQ(made, 1);
+  testsupport::LogCapture log;
+  EXPECT_EQ(resources.LoadClip("sounds/none"), nullptr);
+  EXPECT_EQ(log.Messages(platform::LogLevel::Warning, "resources").size(), 1u);
 }
 
 TEST(Instantiate, PlacesTheRootBeforeAwake) {
