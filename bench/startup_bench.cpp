@@ -1,8 +1,8 @@
 // A start in a blink and a light footprint, each against the bare program of bench/bare_window.c
 // (a GLFW window with an OpenGL ES 3.0 context that is cleared and presented), both started by
-// this benchmark in the same run on a virtual display. Start-up: process start to the first
-// presented frame (the program presents one frame and exits, so the figure includes the exit);
-// the fastest of ten starts each, taken in turns; target: at most 1.5 times the bare program.
+// this benchmark in the same run on a virtual display. Start-up: from the fork of the process to
+// the return of its first glfwSwapBuffers, as bench/first_frame_probe.c tells it; the fastest of
+// ten starts each, taken in turns; target: at most 1.5 times the bare program.
 // Memory: peak resident memory over five seconds, the game on its largest level; target: at most
 // the bare program's and 25 MB.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,17 +28,30 @@ namespace {
 
 constexpr int kStarts = 10;
 
-/// A finished run of a program: its wall time and peak resident memory.
+/// A finished run of a program: its wall time, when it first presented a frame (seconds after
+/// its start, negative when it did not) and its peak resident memory.
 struct Run {
   double seconds = 0.0;
+  double firstFrameSeconds = -1.0;
   double peakMegabytes = 0.0;
   bool ok = false;
 };
 
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 Run RunProgram(const std::string& executable, const std::vector<std::string>& arguments) {
-  const auto start = std::chrono::steady_clock::now();
+  int probe[2];
+  if (pipe(probe) != 0) return {};
+  const double start = MonotonicSeconds();
   const pid_t child = fork();
   if (child == 0) {
+    close(probe[0]);
+    setenv("LD_PRELOAD", TAPWRIGHT_FIRST_FRAME_PROBE, 1);
+    setenv("TAPWRIGHT_FIRST_FRAME_FD", std::to_string(probe[1]).c_str(), 1);
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv{const_cast<char*>(executable.c_str())};
     for (std::string& argument : copies) argv.push_back(argument.data());
@@ -45,11 +60,17 @@ Run RunProgram(const std::string& executable, const std::vector<std::string>& ar
     execv(executable.c_str(), argv.data());
     _exit(127);
   }
+  close(probe[1]);
+  std::string told;
+  char c = 0;
+  while (read(probe[0], &c, 1) == 1) told += c;
+  close(probe[0]);
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
   Run run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.seconds = MonotonicSeconds() - start;
+  if (!told.empty()) run.firstFrameSeconds = std::stod(told) * 1e-9 - start;
   run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
@@ -72,12 +93,12 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state) {
     for (int i = 0; i < kStarts; ++i) {
       const Run gameRun = RunGame({"--frames", "1", "--store", ":memory:"});
       const Run bareRun = RunBareWindow({"--frames", "1", "--size", "540x960"});
-      if (!gameRun.ok || !bareRun.ok) {
+      if (!gameRun.ok || !bareRun.ok || gameRun.firstFrameSeconds < 0.0 || bareRun.firstFrameSeconds < 0.0) {
         state.SkipWithError(gameRun.ok ? "the bare window did not run" : "the game did not run");
         return;
       }
-      game = std::min(game, gameRun.seconds);
-      bare = std::min(bare, bareRun.seconds);
+      game = std::min(game, gameRun.firstFrameSeconds);
+      bare = std::min(bare, bareRun.firstFrameSeconds);
     }
     state.SetIterationTime(game);
   }
