@@ -26,20 +26,25 @@ constexpr int kWarmUpFrames = 30;
 /// Least time of a measured loop, seconds.
 constexpr double kMinSeconds = 2.0;
 
-/// Counts the frames that only copied the kept picture of a still scene.
+/// Counts the frames that only copied the scene's picture, and the share of its pixels that
+/// frames drew again.
 class ReuseCount {
  public:
   void Add(const platform::GlRenderer& renderer) {
     ++frames_;
     reused_ += renderer.Stats().reusedImage ? 1 : 0;
+    redrawn_ += renderer.Stats().redrawnShare;
   }
   void Report(benchmark::State& state) const {
-    state.counters["reused_share"] = frames_ > 0 ? static_cast<double>(reused_) / static_cast<double>(frames_) : 0.0;
+    const double frames = frames_ > 0 ? static_cast<double>(frames_) : 1.0;
+    state.counters["reused_share"] = static_cast<double>(reused_) / frames;
+    state.counters["redrawn_share"] = redrawn_ / frames;
   }
 
  private:
   long long frames_ = 0;
   long long reused_ = 0;
+  double redrawn_ = 0.0;
 };
 
 void BM_EmptyFrameOffscreen(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -31,6 +32,8 @@ constexpr int kShadowMapSize = 1024;
 /// the casters themselves a wide spread would compare a slanted face with its own depth beside
 /// it and speckle it, so they take a narrower one.
 constexpr float kFloorShadowSpread = 2.5f;
+/// World units the light's box is widened to whole multiples of.
+constexpr float kLightBoxStep = 2.0f;
 constexpr float kLitShadowSpread = 1.5f;
 
 /// Motion trails: how long a point of the path stays, how far apart the streak's dots lie and
@@ -280,6 +283,58 @@ bool OutsideClipVolume(const glm::mat4& viewProjection, const std::array<glm::ve
   return std::any_of(beyond.begin(), beyond.end(), [&](int count) { return count == static_cast<int>(points.size()); });
 }
 
+/// A well-mixed hash of a value's bytes (values without padding only).
+template <class Value>
+std::uint64_t HashBytes(const Value& value, std::uint64_t hash = 0x9E3779B97F4A7C15ull) {
+  std::array<unsigned char, sizeof(Value)> bytes;
+  std::memcpy(bytes.data(), &value, sizeof(Value));
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001B3ull;
+  return hash ^ (hash >> 29);
+}
+
+/// Calls `unmatched` with every element of `a` that has no equal in `b` and every element of
+/// `b` that has no equal in `a`, each equal pair matched once, whatever the order of either.
+template <class T, class Hash, class Visit>
+void ForEachUnmatched(const std::vector<T>& a, const std::vector<T>& b, Hash hash, Visit unmatched) {
+  using Keyed = std::pair<std::uint64_t, std::size_t>;
+  const auto keyed = [&hash](const std::vector<T>& items) {
+    std::vector<Keyed> out;
+    out.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) out.emplace_back(hash(items[i]), i);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<Keyed> ka = keyed(a), kb = keyed(b);
+  std::size_t i = 0, j = 0;
+  while (i < ka.size() || j < kb.size()) {
+    if (j == kb.size() || (i < ka.size() && ka[i].first < kb[j].first)) {
+      unmatched(a[ka[i++].second]);
+    } else if (i == ka.size() || kb[j].first < ka[i].first) {
+      unmatched(b[kb[j++].second]);
+    } else {
+      // A run of equal hashes on both sides: match equal elements pairwise.
+      const std::uint64_t h = ka[i].first;
+      std::size_t ei = i, ej = j;
+      while (ei < ka.size() && ka[ei].first == h) ++ei;
+      while (ej < kb.size() && kb[ej].first == h) ++ej;
+      std::vector<bool> taken(ej - j, false);
+      for (std::size_t x = i; x < ei; ++x) {
+        bool found = false;
+        for (std::size_t y = j; y < ej && !found; ++y) {
+          if (taken[y - j] || !(a[ka[x].second] == b[kb[y].second])) continue;
+          taken[y - j] = true;
+          found = true;
+        }
+        if (!found) unmatched(a[ka[x].second]);
+      }
+      for (std::size_t y = j; y < ej; ++y)
+        if (!taken[y - j]) unmatched(b[kb[y].second]);
+      i = ei;
+      j = ej;
+    }
+  }
+}
+
 const Color* FindColour(const std::map<std::string, Color>& colours, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (auto it = colours.find(name); it != colours.end()) return &it->second;
@@ -287,6 +342,45 @@ const Color* FindColour(const std::map<std::string, Color>& colours, std::initia
 }
 
 }  // namespace
+
+/// A rectangle of a viewport's pixels, [x0, x1) by [y0, y1), rows counted from the bottom as GL
+/// counts them; empty when it holds no pixel.
+struct SceneRenderer::PixelRect {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+  static PixelRect Whole(glm::ivec2 size) { return {0, 0, size.x, size.y}; }
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  PixelRect& operator|=(const PixelRect& other) {
+    if (other.Empty()) return *this;
+    *this = Empty() ? other : PixelRect{std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+    return *this;
+  }
+  PixelRect GrownWithin(int pixels, glm::ivec2 size) const {
+    return {std::max(x0 - pixels, 0), std::max(y0 - pixels, 0), std::min(x1 + pixels, size.x), std::min(y1 + pixels, size.y)};
+  }
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+/// The pixels a set of world points covers on screen, as a viewport `size` large shows them; the
+/// whole viewport when one of them lies behind a perspective camera.
+template <std::size_t N>
+SceneRenderer::PixelRect SceneRenderer::ScreenRect(const glm::mat4& viewProjection, const std::array<glm::vec3, N>& points,
+                                                   glm::ivec2 size) {
+  glm::vec2 low(1e30f), high(-1e30f);
+  for (const glm::vec3& point : points) {
+    const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+    if (!(clip.w > 1e-6f)) return PixelRect::Whole(size);
+    const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size);
+    low = glm::min(low, pixel);
+    high = glm::max(high, pixel);
+  }
+  const auto clamp = [](float v, int most) { return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(most) + 1.0f)); };
+  return {clamp(std::floor(low.x), size.x), clamp(std::floor(low.y), size.y), clamp(std::ceil(high.x), size.x),
+          clamp(std::ceil(high.y), size.y)};
+}
 
 struct SceneRenderer::GpuMesh {
   const MeshData* data = nullptr;
@@ -317,11 +411,16 @@ struct SceneRenderer::Target {
   GLint framebuffer = 0;
   std::array<GLint, 4> viewport{};
   bool scissor = false;
+  std::array<GLint, 4> scissorBox{};  // while the scissor test is on
   void Bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    else glDisable(GL_SCISSOR_TEST);
+    if (scissor) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
   }
 };
 
@@ -336,7 +435,16 @@ struct SceneRenderer::Picture {
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;
   std::vector<std::pair<GpuMesh*, glm::mat4>> casters;
+  glm::mat4 light;  // the shadow map's view and projection
   friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+/// What the scene's picture holds: the frame last drawn into it, and where its particles were.
+struct SceneRenderer::Shown {
+  Picture picture;
+  std::optional<PixelRect> particles;  // none when there were none
+  float floorY = 0.0f;                 // the lowest point drawn, where shadows end
+  bool smoothed = false;               // it is the smoothed picture, not the scene's own
 };
 
 /// A single-sample RGBA8 colour texture with its framebuffer, as large as the scene's viewport.
@@ -378,26 +486,42 @@ class SceneRenderer::ColourTexture {
   glm::ivec2 size_{0};
 };
 
-/// The last picture that stayed still, copied aside: a frame that shows it again only copies it
-/// back, which costs a software renderer a fraction of drawing it.
-class SceneRenderer::KeptImage {
+/// The scene's own picture, colour and depth, kept from frame to frame: a frame draws into it only
+/// where something changed, and copies it into the frame. A still board costs the copy; a hammer
+/// in flight costs the part of the screen it crosses.
+class SceneRenderer::SceneImage {
  public:
-  bool Shows(const Picture& picture) const { return picture_ != nullptr && *picture_ == picture; }
-  /// Copies what the source's viewport shows now, as the picture.
-  void Keep(const Target& source, const Picture& picture) {
-    const auto& v = source.viewport;
-    image_.Fit({v[2], v[3]}, "a still picture");
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(source.framebuffer));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(image_.AsTarget().framebuffer));
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], 0, 0, v[2], v[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    picture_ = std::make_unique<Picture>(picture);
+  SceneImage() = default;
+  SceneImage(const SceneImage&) = delete;
+  SceneImage& operator=(const SceneImage&) = delete;
+  ~SceneImage() { glDeleteRenderbuffers(1, &depth_); }
+  /// Makes it `size` pixels large; true when it was made anew (what it held is lost then).
+  bool Fit(glm::ivec2 size) {
+    if (size == size_) return false;
+    colour_.Fit(size, "the scene's picture");
+    if (depth_ == 0) glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(colour_.AsTarget().framebuffer));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      LogError("gl", "the framebuffer for the scene's picture is incomplete; the scene will show nothing");
+    size_ = size;
+    return true;
   }
-  unsigned Texture() const { return image_.Texture(); }
+  unsigned Texture() const { return colour_.Texture(); }
+  /// The picture as a place to draw into, drawing only inside `region`.
+  Target Within(const PixelRect& region) const {
+    Target target = colour_.AsTarget();
+    target.scissor = true;
+    target.scissorBox = {region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
+    return target;
+  }
 
  private:
-  ColourTexture image_;
-  std::unique_ptr<Picture> picture_;
+  ColourTexture colour_;
+  unsigned depth_ = 0;
+  glm::ivec2 size_{0};
 };
 
 /// The scene drawn with several samples a pixel, so that its edges are smoothed, then averaged
@@ -428,6 +552,8 @@ class SceneRenderer::Multisampled {
     if (!complete_) return std::nullopt;
     return Target{static_cast<GLint>(framebuffer_), {0, 0, size.x, size.y}, false};
   }
+  /// The texture the samples were last averaged into.
+  const ColourTexture& Resolved() const { return resolved_; }
   /// The samples averaged into the texture, whose area holds the picture from then on.
   const ColourTexture& Resolve() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -492,12 +618,14 @@ struct SceneRenderer::Frame {
   Color background{0.1f, 0.1f, 0.12f, 1.0f};
   float vignette = 0.0f;
   Target target;
-  /// What it shows, unless something in it keeps moving (particles, trails).
+  /// What it shows; none without a camera or with an empty viewport.
   std::optional<Picture> picture;
+  /// Where its particles and trails are drawn: they change every frame they are there.
+  std::optional<PixelRect> particles;
 };
 
 SceneRenderer::SceneRenderer(int msaaSamples)
-    : kept_(std::make_unique<KeptImage>()),
+    : image_(std::make_unique<SceneImage>()),
       multisampled_(msaaSamples > 1 ? std::make_unique<Multisampled>(msaaSamples) : nullptr),
       picture_("still picture", kPictureVertex, kPictureFragment),
       lit_("lit", kLitVertex, ShadowedFragment(kLitFragment, kLitShadowSpread)),
@@ -769,6 +897,10 @@ void SceneRenderer::FitShadow(Frame& frame) const {
     low = frame.boundsMin;
     high = frame.boundsMax;
   }
+  // Out to whole steps of a grid, so that a hammer lifting a little off the board leaves the
+  // light as it is and its shadow is all that changes on screen.
+  low = glm::floor(low / kLightBoxStep) * kLightBoxStep;
+  high = glm::ceil(high / kLightBoxStep) * kLightBoxStep;
   const glm::vec3 centre = (low + high) * 0.5f;
   const float radius = glm::length(high - low) * 0.5f + 1.0f;
   const glm::vec3 up = std::abs(glm::dot(frame.cameraUp, frame.toSun)) > 0.99f ? frame.cameraRight : frame.cameraUp;
@@ -971,47 +1103,127 @@ void SceneRenderer::Prepare(World& world) {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.framebuffer);
   glGetIntegerv(GL_VIEWPORT, target.viewport.data());
   target.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  // Particles and trails change every frame they are there; anything else shows in the items.
-  // A minimised window has nothing to keep.
-  if (frame.camera != nullptr && particles_.empty() && target.viewport[2] > 0 && target.viewport[3] > 0)
-    frame.picture = Picture{target.framebuffer, target.viewport, frame.view,   frame.projection, frame.background,
-                            frame.vignette,     frame.opaque,    frame.transparent, frame.casters};
+  glGetIntegerv(GL_SCISSOR_BOX, target.scissorBox.data());
+  // A minimised window shows nothing.
+  if (frame.camera == nullptr || target.viewport[2] <= 0 || target.viewport[3] <= 0) return;
+  if (!frame.opaque.empty() || !frame.transparent.empty()) {
+    MarkFloors(frame);
+    FitShadow(frame);
+  }
+  frame.picture = Picture{target.framebuffer, target.viewport, frame.view,       frame.projection,
+                          frame.background,   frame.vignette,  frame.opaque,     frame.transparent,
+                          frame.casters,      frame.lightViewProjection};
+  if (!particles_.empty()) frame.particles = ParticlesRect(frame);
 }
 
 bool SceneRenderer::ShowsAsLastDrawn() const {
-  return frame_ != nullptr && frame_->picture && lastPicture_ != nullptr && *frame_->picture == *lastPicture_;
+  return frame_ != nullptr && frame_->picture && !frame_->particles && shown_ != nullptr && !shown_->particles &&
+         *frame_->picture == shown_->picture;
 }
 
 void SceneRenderer::Draw() {
   if (frame_ == nullptr) return;
   Frame& frame = *frame_;
-  std::optional<Picture>& picture = frame.picture;
-  if (picture && kept_->Shows(*picture)) {
-    DrawPicture(kept_->Texture(), frame.target);
-    stats_.reusedImage = true;
+  if (!frame.picture) {
+    DrawFrame(frame, frame.target);  // it only clears
+    shown_.reset();
     return;
   }
-  const Target drawn = DrawScene(frame, frame.target);
-  // A picture drawn twice in a row is likely to stay a while: keep it.
-  if (picture && lastPicture_ != nullptr && *lastPicture_ == *picture) kept_->Keep(drawn, *picture);
-  lastPicture_ = picture ? std::make_unique<Picture>(std::move(*picture)) : nullptr;
+  const glm::ivec2 size(frame.target.viewport[2], frame.target.viewport[3]);
+  const bool smoothed = DrawSmoothed(frame, size);
+  if (!smoothed) {
+    if (image_->Fit(size) || (shown_ != nullptr && shown_->smoothed)) shown_.reset();
+    const std::optional<PixelRect> changed = shown_ != nullptr ? ChangedRegion(*shown_, frame, size) : PixelRect::Whole(size);
+    if (changed) {
+      DrawFrame(frame, image_->Within(*changed));
+      stats_.redrawnShare = static_cast<float>(changed->Area()) / static_cast<float>(PixelRect::Whole(size).Area());
+    } else {
+      stats_.reusedImage = true;
+    }
+    DrawPicture(image_->Texture(), frame.target);
+  }
+  shown_ = std::make_unique<Shown>(Shown{std::move(*frame.picture), frame.particles, frame.boundsMin.y, smoothed});
   frame.target.Bind();
 }
 
 int SceneRenderer::Samples() const { return multisampled_ != nullptr ? multisampled_->Samples() : 1; }
 
-SceneRenderer::Target SceneRenderer::DrawScene(Frame& frame, const Target& target) {
-  const glm::ivec2 size(target.viewport[2], target.viewport[3]);
-  const std::optional<Target> samples =
-      multisampled_ != nullptr && size.x > 0 && size.y > 0 ? multisampled_->Begin(size) : std::nullopt;
-  if (!samples) {
-    DrawFrame(frame, target);
-    return target;
+// Samples are not kept from frame to frame: a frame that changes is drawn whole, as a GPU (the
+// only one that smooths by default) does at little cost; a still one copies the last picture.
+bool SceneRenderer::DrawSmoothed(Frame& frame, glm::ivec2 size) {
+  if (multisampled_ == nullptr) return false;
+  const std::optional<Target> samples = multisampled_->Begin(size);
+  if (!samples) return false;
+  if (ShowsAsLastDrawn() && shown_->smoothed) {
+    DrawPicture(multisampled_->Resolved().Texture(), frame.target);
+    stats_.reusedImage = true;
+    return true;
   }
   DrawFrame(frame, *samples);
-  const ColourTexture& resolved = multisampled_->Resolve();
-  DrawPicture(resolved.Texture(), target);
-  return resolved.AsTarget();
+  DrawPicture(multisampled_->Resolve().Texture(), frame.target);
+  stats_.redrawnShare = 1.0f;
+  return true;
+}
+
+std::optional<SceneRenderer::PixelRect> SceneRenderer::ChangedRegion(const Shown& shown, const Frame& frame, glm::ivec2 size) const {
+  const Picture& before = shown.picture;
+  const Picture& now = *frame.picture;
+  // Anything that moves every pixel: the camera, the light, the background, the vignette.
+  if (before.framebuffer != now.framebuffer || before.viewport != now.viewport || before.view != now.view ||
+      before.projection != now.projection || before.background != now.background ||
+      before.vignette != now.vignette || before.light != now.light)
+    return PixelRect::Whole(size);
+  PixelRect changed;
+  if (shown.particles) changed |= *shown.particles;
+  if (frame.particles) changed |= *frame.particles;
+  const auto itemHash = [](const DrawItem& item) {
+    return HashBytes(item.instance, HashBytes(item.mesh, HashBytes(item.slot, HashBytes(item.floor))));
+  };
+  const auto itemRect = [&](const DrawItem& item) {
+    changed |= ScreenRect(frame.viewProjection, WorldCorners(*item.mesh->data, item.instance.model), size);
+  };
+  ForEachUnmatched(before.opaque, now.opaque, itemHash, itemRect);
+  ForEachUnmatched(before.transparent, now.transparent, itemHash, itemRect);
+  const float floorY = std::min(shown.floorY, frame.boundsMin.y);
+  ForEachUnmatched(
+      before.casters, now.casters, [](const auto& caster) { return HashBytes(caster.second, HashBytes(caster.first)); },
+      [&](const auto& caster) { changed |= ShadowRect(frame, *caster.first->data, caster.second, floorY, size); });
+  if (changed.Empty()) return std::nullopt;
+  return changed.GrownWithin(2, size);
+}
+
+// A directional light throws a caster's shadow into the box swept by the caster moving away from
+// the sun down to the lowest point of the scene, widened by the softness of the shadow's edge.
+SceneRenderer::PixelRect SceneRenderer::ShadowRect(const Frame& frame, const MeshData& mesh, const glm::mat4& model, float floorY,
+                                    glm::ivec2 size) const {
+  if (frame.toSun.y < 0.05f) return PixelRect::Whole(size);
+  const std::array<glm::vec3, 8> corners = WorldCorners(mesh, model);
+  std::array<glm::vec3, 16> swept;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    swept[i] = corners[i];
+    swept[i + 8] = corners[i] - frame.toSun * (std::max(corners[i].y - floorY, 0.0f) / frame.toSun.y);
+  }
+  const PixelRect rect = ScreenRect(frame.viewProjection, swept, size);
+  // The light's map is a square of kShadowMapSize texels over the light's box; an edge fades over
+  // a few of them.
+  const glm::vec3 across(frame.lightViewProjection[0][0], frame.lightViewProjection[1][0], frame.lightViewProjection[2][0]);
+  const float texel = 2.0f / std::max(glm::length(across), 1e-6f) / static_cast<float>(kShadowMapSize);
+  const std::array<glm::vec3, 2> span = {corners[0], corners[0] + frame.cameraRight * texel * (kFloorShadowSpread + 2.0f)};
+  const PixelRect spread = ScreenRect(frame.viewProjection, span, size);
+  return rect.GrownWithin(spread.x1 - spread.x0 + 1, size);
+}
+
+SceneRenderer::PixelRect SceneRenderer::ParticlesRect(const Frame& frame) const {
+  const glm::ivec2 size(frame.target.viewport[2], frame.target.viewport[3]);
+  PixelRect rect;
+  for (const Particle& particle : particles_) {
+    const glm::vec3 right = frame.cameraRight * (particle.size * 0.5f);
+    const glm::vec3 up = frame.cameraUp * (particle.size * 0.5f);
+    const std::array<glm::vec3, 4> corners = {particle.position - right - up, particle.position + right - up,
+                                              particle.position - right + up, particle.position + right + up};
+    rect |= ScreenRect(frame.viewProjection, corners, size);
+  }
+  return rect.GrownWithin(2, size);
 }
 
 // A picture is copied into the frame by drawing it, not by a blit: a blit into a window converts
@@ -1044,8 +1256,6 @@ void SceneRenderer::DrawFrame(Frame& frame, const Target& target) {
   glFrontFace(GL_CW);
 
   if (!frame.opaque.empty() || !frame.transparent.empty()) {
-    MarkFloors(frame);
-    FitShadow(frame);
     DrawShadowPass(frame);
     target.Bind();
   }

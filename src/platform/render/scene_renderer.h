@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,16 +27,19 @@ struct RenderStats {
   int drawCalls = 0;   ///< glDraw* calls
   int instances = 0;   ///< mesh slots drawn (an instance per renderer and slot)
   int particles = 0;   ///< particle quads
-  bool reusedImage = false;  ///< the scene looked as in the frames before: its kept image was copied
+  bool reusedImage = false;  ///< the scene looked as in the frame before: its picture was only copied
+  float redrawnShare = 0.0f;  ///< share of the scene's pixels drawn again (1: all of them)
 };
 
 /// Draws the main camera's view of a world's mesh renderers and particle effects, lit by one
 /// directional light with a shadow map, and the vignette of the camera's post-process volume.
 /// Renderers that share a mesh and slot are drawn in one instanced call. A "hammer-trail"
 /// renderer draws a fading streak along the path its object took in the last quarter second,
-/// so a standing hammer shows none. Most frames of a puzzle show a still board: once a
-/// picture has been drawn twice in a row it is kept, and frames that show it again copy it
-/// instead of drawing it. Needs a current OpenGL ES 3.0 context for its whole life.
+/// so a standing hammer shows none. The scene is drawn into a picture of its own that is kept
+/// from frame to frame and copied into the frame: a frame draws again only the part of the
+/// picture where something changed (a slot moved or recoloured, a shadow with its caster,
+/// particles), and a still board only copies it. Needs a current OpenGL ES 3.0 context for its
+/// whole life.
 class SceneRenderer {
  public:
   /// `msaaSamples` samples a pixel smooth the scene's edges (capped at what the GL offers); 1
@@ -68,16 +73,27 @@ class SceneRenderer {
   struct Frame;
   struct Target;
   struct Picture;
+  struct Shown;
+  struct PixelRect;
   class ColourTexture;
-  class KeptImage;
+  class SceneImage;
   class Multisampled;
 
   GpuMesh& MeshFor(const std::string& name);
   void Collect(World& world, Frame& frame);
-  /// Draws the frame into the target, through the multisampled framebuffer when there is one;
-  /// returns where the drawn picture can be copied from.
-  Target DrawScene(Frame& frame, const Target& target);
+  /// Draws the frame through the multisampled framebuffer into the target; false when there is
+  /// none to draw through.
+  bool DrawSmoothed(Frame& frame, glm::ivec2 size);
   void DrawFrame(Frame& frame, const Target& target);
+  /// The part of the picture that differs between what it shows and the frame (none when
+  /// nothing does): wherever a drawn slot, a caster's shadow or a particle was or now is.
+  std::optional<PixelRect> ChangedRegion(const Shown& shown, const Frame& frame, glm::ivec2 size) const;
+  /// Where a caster's shadow may fall, on a viewport `size` large.
+  PixelRect ShadowRect(const Frame& frame, const MeshData& mesh, const glm::mat4& model, float floorY,
+                       glm::ivec2 size) const;
+  PixelRect ParticlesRect(const Frame& frame) const;
+  template <std::size_t N>
+  static PixelRect ScreenRect(const glm::mat4& viewProjection, const std::array<glm::vec3, N>& points, glm::ivec2 size);
   /// Draws a picture of the scene, as large as the target's viewport, over it.
   void DrawPicture(unsigned texture, const Target& target) const;
   void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame);
@@ -94,8 +110,8 @@ class SceneRenderer {
   void BindInstanceAttributes(std::size_t firstInstance);
 
   std::unique_ptr<Frame> frame_;  // the prepared frame
-  std::unique_ptr<KeptImage> kept_;
-  std::unique_ptr<Picture> lastPicture_;  // what the last frame showed, unless it was moving
+  std::unique_ptr<SceneImage> image_;  // the scene's picture, without smoothing
+  std::unique_ptr<Shown> shown_;       // what the picture (or the smoothed one) holds
   std::unique_ptr<Multisampled> multisampled_;  // none when the scene is drawn with one sample
   GlProgram picture_;
   unsigned pictureVertexArray_ = 0;

@@ -65,7 +65,8 @@ GLFWwindow* CreateWindow(const WindowOptions& options, int contextApi) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  // The scene is drawn into pictures of its own, with their own depth: the window needs none.
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
   return glfwCreateWindow(options.size.x, options.size.y, options.title.c_str(), nullptr, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <optional>
 #include <string>
@@ -120,6 +121,51 @@ TEST_F(RendererTest, AnObjectOffScreenIsNotDrawnButStillThrowsItsShadowIntoView)
   const float floor = frame.Around(At({-3.5f, 0.0f, 7.0f}), 1).Brightness();
   const glm::vec3 shadowed = offScreen.Position() + glm::vec3(2.4f, -5.0f, -2.9f);
   EXPECT_LT(frame.Around(At(shadowed), 1).Brightness(), floor * 0.85f);
+}
+
+// A frame draws again only where something changed; what it shows must be what drawing the
+// whole frame shows, whatever moved, changed colour, went or came, shadows and bursts included.
+TEST_F(RendererTest, AFrameDrawnInPartIsTheWholeFrame) {
+  SceneObject& left = Block("left", {-3.0f, 1.0f, -2.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  SceneObject& right = Block("right", {3.0f, 1.0f, 2.0f}, {0.1f, 0.2f, 0.9f, 1.0f}, 1.0f);
+  Block("still", {0.0f, 1.5f, 4.0f}, {0.2f, 0.8f, 0.2f, 1.0f});
+  const std::vector<std::function<void()>> changes = {
+      [] {},
+      [&] { left.SetPosition({-1.0f, 3.0f, -1.0f}); },
+      [&] { right.GetComponent<MeshRenderer>()->MaterialAt(0).color = {0.9f, 0.9f, 0.1f, 1.0f}; },
+      [&] { right.SetActive(false); },
+      [&] { right.SetActive(true); },
+      [&] {
+        SceneObject& burst = world_.CreateObject("burst");
+        burst.SetPosition({2.0f, 2.0f, -3.0f});
+        auto& effect = burst.AddComponent<ParticleEffect>();
+        effect.effect = "hammer-hit";
+        effect.duration = 0.2f;
+      },
+      [&] { left.SetPosition({-1.0f, 3.2f, -1.0f}); },
+      [] {},
+      [] {},
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    const Frame drawn = Grab();
+    testsupport::FrameGrabber fresh(glm::ivec2(270, 480), std::string(TAPWRIGHT_SOURCE_DIR) + "/assets/fonts");
+    ASSERT_EQ(drawn.Pixels(), fresh.Grab(world_).Pixels()) << "change " << i;
+  }
+  for (int frame = 0; frame < 15; ++frame) Grab();  // the burst ends
+  Grab();
+  EXPECT_TRUE(grabber_->Renderer().Stats().reusedImage);
+}
+
+TEST_F(RendererTest, AMovingHammerRedrawsOnlyItsPartOfTheScene) {
+  SceneObject& mover = Block("mover", {-4.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f}, 1.0f);
+  Grab();
+  mover.SetPosition({-3.5f, 1.0f, 0.0f});
+  Grab();
+  const RenderStats stats = grabber_->Renderer().Stats();
+  EXPECT_FALSE(stats.reusedImage);
+  EXPECT_GT(stats.redrawnShare, 0.0f);
+  EXPECT_LT(stats.redrawnShare, 0.25f);
 }
 
 TEST_F(RendererTest, HiddenObjectsAndInvisibleColoursDrawNothing) {
