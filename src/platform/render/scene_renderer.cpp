@@ -498,10 +498,12 @@ class SceneRenderer::SceneImage {
   /// Makes it `size` pixels large; true when it was made anew (what it held is lost then).
   bool Fit(glm::ivec2 size) {
     if (size == size_) return false;
-    colour_.Fit(size, "the scene's picture");
+    // Depth first: once the picture exists its depth is attached, and WebGL counts a framebuffer
+    // whose attachments differ in size as incomplete.
     if (depth_ == 0) glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    colour_.Fit(size, "the scene's picture");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(colour_.AsTarget().framebuffer));
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
