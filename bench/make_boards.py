@@ -71,8 +71,8 @@ def main():
         sys.exit("usage: make_boards.py OUT_DIR")
     out = pathlib.Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for number, spec in enumerate(BOARDS, start=1):
-        (out / f"level-{number}.json").write_text(json.dumps(board(*spec), indent=1) + "\n")
+    for number, plan in enumerate(BOARDS, start=1):
+        (out / f"level-{number}.json").write_text(json.dumps(board(*plan), indent=1) + "\n")
 
 
 if __name__ == "__main__":
