@@ -5,7 +5,7 @@
 
 #include "driver/command_line.h"
 #include "driver/headless_driver.h"
-#include "driver/recording.h"
+#include "driver/replay.h"
 #include "driver/screenshot.h"
 #include "driver/windowed_game.h"
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,10 @@
 #include "platform/window/pointer_router.h"
 
 namespace tapwright {
+
+/// The first line of every recording says this under "format", and its layout's version.
+inline constexpr const char* kRecordingFormat = "tapwright recording";
+inline constexpr int kRecordingVersion = 1;
 
 /// A session's every input, written to a file as it arrives (docs/headless-protocol.md,
 /// "Recordings"): one JSON line with the session's settings and the store as the game found it,
@@ -39,12 +42,5 @@ class Recorder {
 
 /// The driver command that plays a window's input again.
 nlohmann::json CommandOf(const platform::HostInput& input);
-
-/// Plays a recording headless, on a store of its own that starts as the recorded one did (the
-/// player's files are never touched), and prints one JSON line: the final state's hash, the
-/// frame, the recorded hash and whether the two are the same. Returns 0 when they are (or the
-/// recording has none: a session cut short), 1 when they differ, 2 for a file that is not a
-/// recording (the message names the line and what is wrong).
-int Replay(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
 }  // namespace tapwright

@@ -12,6 +12,7 @@
 #include "driver/command_line.h"
 #include "driver/headless_driver.h"
 #include "driver/recording.h"
+#include "driver/replay.h"
 #include "support/temp_dir.h"
 
 namespace tapwright {

@@ -11,6 +11,7 @@
 #include "board/level_container.h"
 #include "bootstrap/game_app.h"
 #include "driver/recording.h"
+#include "driver/replay.h"
 #include "driver/state_hash.h"
 #include "frame/level_lifecycle.h"
 #include "hammers/hammer_group.h"
