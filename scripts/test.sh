@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything with the sanitizers on (tests and
 # benchmarks) and the browser version, and runs the whole test suite: the browser
-# tests (headless Chromium, tests/web/) and then the C++ tests (ctest).
+# tests (headless Chromium, tests/web/), a minute of fuzzing, then the C++ tests (ctest).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -10,13 +10,7 @@ bash scripts/setup.sh
 jobs="$(nproc)"
 build_dir=build/test
 
-cmake -S . -B "$build_dir" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DTAPWRIGHT_SANITIZE=ON \
-    -DTAPWRIGHT_WERROR=ON \
-    -DTAPWRIGHT_BENCH=ON
-cmake --build "$build_dir" --parallel "$jobs"
+bash scripts/sanitized-build.sh
 
 # The browser version (build/web), warnings as errors here too, then its tests in Chromium with
 # the exact playwright-core of package-lock.json. Two test files at once: one of them mostly waits.
@@ -25,6 +19,10 @@ emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DTAPWRIGHT_WERROR=ON
 cmake --build build/web --parallel "$jobs"
 npm ci --no-audit --no-fund
 node --test --test-concurrency=2 tests/web/ </dev/null
+
+# Fuzzing (scripts/fuzz.sh): the level loader and the headless protocol, 60 s each and both at
+# once, in a clang build of their own (build/fuzz).
+bash scripts/fuzz.sh all 60
 
 cd "$build_dir"
 ctest --output-on-failure --parallel "$jobs" </dev/null

@@ -1,0 +1,52 @@
+// The seeded monkey over every shipped level, checked after every frame. The suite's run is
+// 200,000 frames in four shards (so that a two-core machine runs two at once); scripts/soak.sh
+// runs longer ones through the same test with TAPWRIGHT_MONKEY_SEED and TAPWRIGHT_MONKEY_FRAMES.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "reliability/monkey.h"
+
+namespace reliability {
+namespace {
+
+constexpr long long kSuiteFrames = 200000;
+constexpr int kShards = 4;
+
+/// A whole number from the environment, or `fallback`.
+long long FromEnvironment(const char* name, long long fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::stoll(text) : fallback;
+}
+
+class MonkeyShard : public testing::TestWithParam<int> {};
+
+TEST_P(MonkeyShard, BreaksNoPromiseOverEveryShippedLevel) {
+  const int shards = static_cast<int>(FromEnvironment("TAPWRIGHT_MONKEY_SHARDS", kShards));
+  if (GetParam() >= shards) GTEST_SKIP() << "this run has " << shards << " shards";
+  MonkeyPlan plan;
+  const long long seed = FromEnvironment("TAPWRIGHT_MONKEY_SEED", 1);
+  const long long frames = FromEnvironment("TAPWRIGHT_MONKEY_FRAMES", kSuiteFrames);
+  plan.seed = static_cast<std::uint64_t>(seed + GetParam());
+  plan.frames = frames / shards;
+  plan.shard = GetParam();
+  plan.shards = shards;
+  plan.recording = std::filesystem::absolute("monkey-seed-" + std::to_string(plan.seed) + ".jsonl");
+  Monkey monkey(plan);
+  const std::optional<MonkeyFailure> failure = monkey.Run();
+  std::cout << Describe(plan, monkey.Stats(), failure);
+  ASSERT_FALSE(failure) << failure->what << "\nthe same run again: TAPWRIGHT_MONKEY_SEED=" << seed
+                        << " TAPWRIGHT_MONKEY_FRAMES=" << frames << " TAPWRIGHT_MONKEY_SHARDS=" << shards
+                        << " tests_reliability --gtest_filter='Suite/MonkeyShard.*/" << GetParam() << "'";
+  std::filesystem::remove(plan.recording);  // kept only when it shows a failure
+  EXPECT_EQ(monkey.Stats().frames, plan.frames);
+  EXPECT_GT(monkey.Stats().wins + monkey.Stats().losses, 0) << "no level ever ended";
+  EXPECT_EQ(monkey.Stats().levelsVisited.size(), monkey.Stats().shardLevels) << "a shipped level was left out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, MonkeyShard, testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace reliability
