@@ -222,8 +222,8 @@ std::string HeadlessDriver::Handle(std::string_view line) {
     if (impl_->recorder && IsInput(command["cmd"].get<std::string>())) impl_->recorder->Input(frame, command);
     const platform::KeyValueStore& store = impl_->world->Store();
     if (store.FailedSaves() > (impl_->launches == launch ? failedSaves : 0)) {
-      // The command has taken effect; only what it saved did not reach the disk.
-      answer = impl_->Ok();
+      // The command has taken effect (its answer keeps its fields); only what it saved did not
+      // reach the disk.
       answer.erase("ok");
       answer["error"] = "progress not saved: " + store.LastSaveFailure();
     }

@@ -23,8 +23,9 @@ class HeadlessDriver {
   /// Reads commands until the input ends (then ends the recording); returns the process exit code.
   int Run(std::istream& in, std::ostream& out);
 
-  /// Writes every input command from now on to `file` (see Recorder); false, with the reason
-  /// in `error`, when the file cannot be written.
+  /// Writes every input command from now on to `file` (see Recorder), with the store as it is
+  /// now as the recording's start: call it before the first command. False, with the reason in
+  /// `error`, when the file cannot be written.
   bool Record(const std::filesystem::path& file, std::string& error);
   /// Writes the recording's end line (the frame and the state's hash); nothing without one.
   /// The driver does it by itself when it goes, if it has not been done.
