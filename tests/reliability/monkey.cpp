@@ -275,8 +275,9 @@ class Player {
     Ask({{"cmd", "store_set"}, {"key", "level"}, {"value", level}});
     static constexpr int kCoins[] = {0, 250, 300, 600, 5000, INT_MAX - 200};
     Ask({{"cmd", "store_set"}, {"key", "money"}, {"value", kCoins[random_.Below(6)]}});
-    for (const char* lock : {"lockslot", "lockauto"})
-      if (random_.Chance(60)) Ask({{"cmd", "store_set"}, {"key", lock}, {"value", 1}});
+    // Unlocked boosters mostly; a locked one is unlocked by the window at the start of level 5
+    // (add slot) or 15 (auto merger).
+    for (const char* lock : {"lockslot", "lockauto"}) Ask({{"cmd", "store_set"}, {"key", lock}, {"value", random_.Chance(60) ? 1 : 0}});
     Relaunch();
   }
 
