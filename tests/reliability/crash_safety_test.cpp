@@ -251,8 +251,12 @@ class CrashSafetyTest : public testing::Test {
 TEST_F(CrashSafetyTest, NoKillLosesAnAnsweredSaveOrLeavesAPurchaseHalfDone) {
   const long long kills = FromEnvironment("TAPWRIGHT_CRASH_KILLS", 200);
   Random random(static_cast<std::uint64_t>(FromEnvironment("TAPWRIGHT_CRASH_SEED", 1)));
-  // The sounds are made once a process; made here, every child starts without that wait.
-  { tapwright::HeadlessDriver warmUp(tapwright::GameOptions{.storePath = ":memory:"}); }
+  // The sounds are made once a process, when the game first needs them; made here, before the
+  // first fork, every child starts without that wait.
+  {
+    tapwright::HeadlessDriver warmUp(tapwright::GameOptions{.storePath = ":memory:"});
+    warmUp.Handle(R"({"cmd":"frames","n":30})");
+  }
   {
     auto store = platform::SqliteStore::Open(file_);
     store->SetInt("money", 100000);
