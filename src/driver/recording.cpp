@@ -19,7 +19,8 @@ json Header(const GameOptions& options, const platform::KeyValueStore& store) {
           {"seed", options.seed},
           {"developerKeys", options.developerKeys},
           {"firstScene", options.firstScene},
-          {"levels", options.levelsDir.empty() ? json(nullptr) : json(std::filesystem::absolute(options.levelsDir).string())},
+          {"levels",
+           options.levelsDir.empty() ? json(nullptr) : json(std::filesystem::absolute(options.levelsDir).string())},
           {"store", inMemory ? json(nullptr) : values}};
 }
 
@@ -44,7 +45,9 @@ void Recorder::Input(long long frame, json command) {
   Write(command);
 }
 
-void Recorder::End(long long frame, const std::string& hash) { Write({{"frame", frame}, {"cmd", "end"}, {"hash", hash}}); }
+void Recorder::End(long long frame, const std::string& hash) {
+  Write({{"frame", frame}, {"cmd", "end"}, {"hash", hash}});
+}
 
 json CommandOf(const platform::HostInput& input) {
   switch (input.kind) {
@@ -54,7 +57,8 @@ json CommandOf(const platform::HostInput& input) {
               {"x", input.screen.x},
               {"y", input.screen.y},
               {"down", input.kind == platform::HostInput::Kind::Press}};
-    case platform::HostInput::Kind::Key: return {{"cmd", "key"}, {"key", platform::NameOf(input.key)}};
+    case platform::HostInput::Kind::Key:
+      return {{"cmd", "key"}, {"key", platform::NameOf(input.key)}};
   }
   return nullptr;
 }

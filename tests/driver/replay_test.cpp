@@ -172,10 +172,15 @@ void PrintTo(const BadRecording& bad, std::ostream* out) { *out << bad.name; }
 class BadRecordingTest : public testing::TestWithParam<BadRecording> {};
 
 /// The header of a recording of this game on a store in memory.
-const std::string kHeader = json{{"format", "tapwright recording"}, {"version", 1}, {"game", VersionText()},
-                                 {"seed", 1}, {"developerKeys", true}, {"firstScene", "[Scenes]/Start"},
-                                 {"levels", nullptr}, {"store", nullptr}}
-                                .dump();
+const std::string kHeader = json{
+    {"format", "tapwright recording"},
+    {"version", 1},
+    {"game", VersionText()},
+    {"seed", 1},
+    {"developerKeys", true},
+    {"firstScene", "[Scenes]/Start"},
+    {"levels", nullptr},
+    {"store", nullptr}}.dump();
 
 TEST_P(BadRecordingTest, IsRefusedNamingTheLine) {
   testsupport::TempDir dir;
@@ -193,18 +198,22 @@ TEST_P(BadRecordingTest, IsRefusedNamingTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BadRecordingTest,
     testing::Values(
-        BadRecording{"NoHeader", {R"({"cmd":"tap","pin":0,"frame":3})"},
+        BadRecording{"NoHeader",
+                     {R"({"cmd":"tap","pin":0,"frame":3})"},
                      "line 1: not a recording (its first line must be the header written by --record)"},
         BadRecording{"LaterVersion",
                      {R"({"format":"tapwright recording","version":7})"},
                      "line 1: a recording of format version 7; this game plays version 1"},
-        BadRecording{"DamagedHeader",
-                     {R"({"format":"tapwright recording","version":1,"seed":"one"})"},
-                     "line 1: the header is damaged: [json.exception.type_error.302] type must be number, but is string"},
+        BadRecording{
+            "DamagedHeader",
+            {R"({"format":"tapwright recording","version":1,"seed":"one"})"},
+            "line 1: the header is damaged: [json.exception.type_error.302] type must be number, but is string"},
         BadRecording{"NotAnInput", {kHeader, "tap 3"}, "line 2: not an input line"},
-        BadRecording{"FrameMissing", {kHeader, R"({"cmd":"tap","pin":0})"},
+        BadRecording{"FrameMissing",
+                     {kHeader, R"({"cmd":"tap","pin":0})"},
                      "line 2: \"frame\" must be a whole number from 0 to 5184000"},
-        BadRecording{"FrameGoesBack", {kHeader, R"({"cmd":"key","key":"M","frame":30})", R"({"cmd":"key","key":"M","frame":10})"},
+        BadRecording{"FrameGoesBack",
+                     {kHeader, R"({"cmd":"key","key":"M","frame":30})", R"({"cmd":"key","key":"M","frame":10})"},
                      "line 3: frame 10 comes before the replay's frame 30"}),
     [](const testing::TestParamInfo<BadRecording>& info) { return info.param.name; });
 

@@ -166,7 +166,9 @@ struct Step {
 /// write of "money" shows at the next start, and the game's next save of its coins overwrites it.
 class Script {
  public:
-  Script(Values start, int price) : memory_(start), saved_(std::move(start)), price_(price) { coins_ = Stored("money"); }
+  Script(Values start, int price) : memory_(start), saved_(std::move(start)), price_(price) {
+    coins_ = Stored("money");
+  }
 
   /// A write by a tool: saved at once.
   void Set(const std::string& key, int value) {

@@ -40,15 +40,16 @@ TEST_P(FuzzInputs, PlayWithoutAFault) {
   EXPECT_GT(played, 0) << "the seeds are missing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, FuzzInputs,
-    testing::Values(Inputs{"level_file",
-                           {kSource / "assets" / "levels", kSource / "tests/reliability/fuzz-regressions/level_file"},
-                           PlayLevelFile},
-                    Inputs{"driver_lines",
-                           {kSource / "fuzz/seeds/driver_lines", kSource / "tests/reliability/fuzz-regressions/driver_lines"},
-                           AnswerDriverLines}),
-    [](const testing::TestParamInfo<Inputs>& info) { return std::string(info.param.target); });
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs,
+                         testing::Values(Inputs{"level_file",
+                                                {kSource / "assets" / "levels",
+                                                 kSource / "tests/reliability/fuzz-regressions/level_file"},
+                                                PlayLevelFile},
+                                         Inputs{"driver_lines",
+                                                {kSource / "fuzz/seeds/driver_lines",
+                                                 kSource / "tests/reliability/fuzz-regressions/driver_lines"},
+                                                AnswerDriverLines}),
+                         [](const testing::TestParamInfo<Inputs>& info) { return std::string(info.param.target); });
 
 }  // namespace
 }  // namespace reliability

@@ -84,7 +84,8 @@ bool Free(const SceneObject& hammer) {
 bool InItsPlace(const SceneObject& hammer) {
   const SceneObject* parent = hammer.Parent();
   if (parent == nullptr) return false;
-  if (parent->GetComponent<tapwright::hammergroup>() != nullptr || parent->GetComponent<tapwright::WaitingPin>() != nullptr)
+  if (parent->GetComponent<tapwright::hammergroup>() != nullptr ||
+      parent->GetComponent<tapwright::WaitingPin>() != nullptr)
     return true;
   const SceneObject* box = parent->Parent();
   return box != nullptr && box->GetComponent<tapwright::Pipe>() != nullptr;
@@ -110,8 +111,9 @@ class Watch {
     if (std::string broken = CheckProgress(world); !broken.empty()) return broken;
     LevelContainer* board = LevelContainer::instance.Get();
     if (board == nullptr) {
-      return ++noBoard_ > kNoBoardFrames ? "no level board " + std::to_string(kNoBoardFrames) + " frames after the start"
-                                         : std::string();
+      return ++noBoard_ > kNoBoardFrames
+                 ? "no level board " + std::to_string(kNoBoardFrames) + " frames after the start"
+                 : std::string();
     }
     noBoard_ = 0;
     if (std::string broken = CheckBoard(*board); !broken.empty()) return broken;
@@ -129,12 +131,18 @@ class Watch {
     };
     std::vector<Value> values;
     if (const auto* game = tapwright::GameManager::instance.Get())
-      values.insert(values.end(), {{"the game's level", game->level, 1}, {"the game's coins", game->money, 0}, {"the game's wood", game->wood, 0}});
+      values.insert(values.end(), {{"the game's level", game->level, 1},
+                                   {"the game's coins", game->money, 0},
+                                   {"the game's wood", game->wood, 0}});
     if (const auto* data = tapwright::DataManager::instance.Get())
-      values.insert(values.end(), {{"the data's level", data->level, 1}, {"the data's coins", data->money, 0}, {"the data's wood", data->wood, 0}});
-    for (const char* key : {tapwright::keys::kMoney, tapwright::keys::kWood, tapwright::keys::kSlotCount, tapwright::keys::kAutoCount})
+      values.insert(values.end(), {{"the data's level", data->level, 1},
+                                   {"the data's coins", data->money, 0},
+                                   {"the data's wood", data->wood, 0}});
+    for (const char* key :
+         {tapwright::keys::kMoney, tapwright::keys::kWood, tapwright::keys::kSlotCount, tapwright::keys::kAutoCount})
       if (store.HasKey(key)) values.push_back({std::string("stored \"") + key + "\"", store.GetInt(key), 0});
-    if (store.HasKey(tapwright::keys::kLevel)) values.push_back({"stored \"level\"", store.GetInt(tapwright::keys::kLevel), 1});
+    if (store.HasKey(tapwright::keys::kLevel))
+      values.push_back({"stored \"level\"", store.GetInt(tapwright::keys::kLevel), 1});
     if (const auto* ui = tapwright::UIManager::instance.Get(); ui != nullptr && ui->gamePanel) {
       values.push_back({"the add-slot uses", ui->gamePanel->addSlotCount, 0});
       values.push_back({"the auto-merger uses", ui->gamePanel->autoMergeCount, 0});
@@ -155,7 +163,8 @@ class Watch {
              " usable slots";
     for (std::size_t b = 0; b < board.Pipes.size(); ++b)
       if (const auto* box = ComponentOf<tapwright::Pipe>(board.Pipes[b]))
-        if (std::string broken = Range("box " + std::to_string(b) + "'s emptySlot", box->emptySlot, 0, 3); !broken.empty())
+        if (std::string broken = Range("box " + std::to_string(b) + "'s emptySlot", box->emptySlot, 0, 3);
+            !broken.empty())
           return broken;
     return {};
   }
@@ -240,7 +249,8 @@ class Player {
     Frames(30);
     const std::vector<int> levels = VisitedLevels();
     stats_.shardLevels = levels.size();
-    const long long visitFrames = std::clamp(plan_.frames / static_cast<long long>(levels.size()), kMinVisitFrames, kMaxVisitFrames);
+    const long long visitFrames =
+        std::clamp(plan_.frames / static_cast<long long>(levels.size()), kMinVisitFrames, kMaxVisitFrames);
     for (std::size_t visit = 0; failure_.empty() && stats_.frames < plan_.frames; ++visit) {
       StartVisit(levels[visit % levels.size()]);
       const long long until = std::min(plan_.frames, stats_.frames + visitFrames);
@@ -277,7 +287,8 @@ class Player {
     Ask({{"cmd", "store_set"}, {"key", "money"}, {"value", kCoins[random_.Below(6)]}});
     // Unlocked boosters mostly; a locked one is unlocked by the window at the start of level 5
     // (add slot) or 15 (auto merger).
-    for (const char* lock : {"lockslot", "lockauto"}) Ask({{"cmd", "store_set"}, {"key", lock}, {"value", random_.Chance(60) ? 1 : 0}});
+    for (const char* lock : {"lockslot", "lockauto"})
+      Ask({{"cmd", "store_set"}, {"key", lock}, {"value", random_.Chance(60) ? 1 : 0}});
     Relaunch();
   }
 
@@ -315,7 +326,8 @@ class Player {
       SceneObject* hammer = group != nullptr ? group->GetChild(0) : nullptr;
       if (hammer != nullptr && Free(*hammer)) free.push_back(static_cast<int>(k));
     }
-    if (!free.empty()) Ask({{"cmd", "tap"}, {"pin", free[static_cast<std::size_t>(random_.Below(static_cast<int>(free.size())))]}});
+    if (!free.empty())
+      Ask({{"cmd", "tap"}, {"pin", free[static_cast<std::size_t>(random_.Below(static_cast<int>(free.size())))]}});
   }
 
   void TapPin() {
@@ -325,7 +337,9 @@ class Player {
 
   void TapScreen() {
     const glm::vec2 screen = driver_->GetWorld().ScreenSize();
-    Ask({{"cmd", "tap_screen"}, {"x", random_.Below(static_cast<int>(screen.x) + 1)}, {"y", random_.Below(static_cast<int>(screen.y) + 1)}});
+    Ask({{"cmd", "tap_screen"},
+         {"x", random_.Below(static_cast<int>(screen.x) + 1)},
+         {"y", random_.Below(static_cast<int>(screen.y) + 1)}});
   }
 
   /// A press of one of the game's controls; a few tries, since the driver refuses a control that
@@ -333,7 +347,8 @@ class Player {
   void PressControl() {
     std::vector<std::string> names;
     for (SceneObject* root : driver_->GetWorld().Roots())
-      for (platform::Button* button : root->GetComponentsInChildren<platform::Button>()) names.push_back(button->Object().Name());
+      for (platform::Button* button : root->GetComponentsInChildren<platform::Button>())
+        names.push_back(button->Object().Name());
     for (int attempt = 0; attempt < 4 && !names.empty(); ++attempt) {
       const std::string& name = names[static_cast<std::size_t>(random_.Below(static_cast<int>(names.size())))];
       if (Ask({{"cmd", "press"}, {"control", name}}).contains("ok")) return;
@@ -346,7 +361,8 @@ class Player {
       ++stats_.frames;
       if (!failure_.empty()) return;
       if (std::string broken = watch_.Check(driver_->GetWorld(), stats_); !broken.empty()) failure_ = broken;
-      if (const auto* manager = tapwright::LevelManager::instance.Get(); manager != nullptr && manager->templateNumber > 0)
+      if (const auto* manager = tapwright::LevelManager::instance.Get();
+          manager != nullptr && manager->templateNumber > 0)
         stats_.templatesPlayed.insert(manager->templateNumber);
     }
   }
@@ -407,8 +423,8 @@ std::string Describe(const MonkeyPlan& plan, const MonkeyStats& stats, const std
   std::ostringstream out;
   out << "monkey seed " << plan.seed << ", shard " << plan.shard << " of " << plan.shards << ": " << stats.frames
       << " frames, " << stats.launches << " launches, visits started at " << stats.levelsVisited.size() << " of "
-      << stats.shardLevels << " levels, " << stats.templatesPlayed.size() << " level templates played, "
-      << stats.wins << " won, " << stats.losses << " lost\n";
+      << stats.shardLevels << " levels, " << stats.templatesPlayed.size() << " level templates played, " << stats.wins
+      << " won, " << stats.losses << " lost\n";
   out << "  accepted:";
   for (const auto& [what, count] : stats.accepted) out << ' ' << what << '=' << count;
   out << '\n';

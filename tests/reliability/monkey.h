@@ -11,10 +11,10 @@ namespace reliability {
 
 /// What the monkey is asked to play.
 struct MonkeyPlan {
-  std::uint64_t seed = 1;      ///< everything it does follows from the seed
-  long long frames = 10000;    ///< frames of play in all
-  int shard = 0;               ///< it visits the shipped levels L with (L - 1) % shards == shard...
-  int shards = 1;              ///< ...so that shards of one run share the levels out
+  std::uint64_t seed = 1;    ///< everything it does follows from the seed
+  long long frames = 10000;  ///< frames of play in all
+  int shard = 0;             ///< it visits the shipped levels L with (L - 1) % shards == shard...
+  int shards = 1;            ///< ...so that shards of one run share the levels out
   /// Where the recording of its play goes (kept when an invariant breaks).
   std::filesystem::path recording;
 };
@@ -23,11 +23,11 @@ struct MonkeyPlan {
 struct MonkeyStats {
   long long frames = 0;
   int launches = 0;
-  std::size_t shardLevels = 0;  ///< the shipped levels of its shard
-  std::set<int> levelsVisited;  ///< the stored levels it started visits at
-  std::set<int> templatesPlayed;  ///< the level templates it has had a board of
-  int wins = 0;                 ///< end panels of a won level seen
-  int losses = 0;               ///< end panels of a lost level seen
+  std::size_t shardLevels = 0;          ///< the shipped levels of its shard
+  std::set<int> levelsVisited;          ///< the stored levels it started visits at
+  std::set<int> templatesPlayed;        ///< the level templates it has had a board of
+  int wins = 0;                         ///< end panels of a won level seen
+  int losses = 0;                       ///< end panels of a lost level seen
   std::map<std::string, int> accepted;  ///< commands the game took, by kind (press:NAME for presses)
 };
 

@@ -40,7 +40,8 @@ inline void RunUnprivileged(const std::function<void()>& body) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged run did not end normally";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (its failures are printed above; 3: no nobody account)";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "the unprivileged run failed (its failures are printed above; 3: no nobody account)";
 }
 
 }  // namespace testsupport
