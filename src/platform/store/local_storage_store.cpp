@@ -66,8 +66,9 @@ std::string KeepAside(TextStorage& storage, const std::string& name, const std::
 std::unique_ptr<KeyValueStore> LocalStorageStore::Open(std::unique_ptr<TextStorage> storage, std::string name) {
   const TextStorage::Read saved = storage->Get(name);
   if (!saved.available) {
-    LogError(kModule, "the browser's storage cannot be used (" + saved.error + "); " + kNotSaved);
-    return std::make_unique<MemoryStore>();
+    const std::string reason = "the browser's storage cannot be used (" + saved.error + ")";
+    LogError(kModule, reason + "; " + kNotSaved);
+    return std::make_unique<MemoryStore>(std::map<std::string, int>{}, reason);
   }
   if (!saved.text) return std::unique_ptr<KeyValueStore>(new LocalStorageStore(std::move(storage), std::move(name), {}));
 
@@ -78,9 +79,10 @@ std::unique_ptr<KeyValueStore> LocalStorageStore::Open(std::unique_ptr<TextStora
   std::string error;
   const std::string aside = KeepAside(*storage, name, *saved.text, error);
   if (aside.empty()) {
-    LogError(kModule, "the saved progress \"" + name + "\" cannot be read (" + problem + ") and cannot be kept aside (" +
-                          error + "); it is left as it is, and " + kNotSaved);
-    return std::make_unique<MemoryStore>();
+    const std::string reason =
+        "the saved progress \"" + name + "\" cannot be read (" + problem + ") and cannot be kept aside (" + error + ")";
+    LogError(kModule, reason + "; it is left as it is, and " + kNotSaved);
+    return std::make_unique<MemoryStore>(std::map<std::string, int>{}, reason);
   }
   LogError(kModule, "the saved progress \"" + name + "\" cannot be read (" + problem + "); it is kept as \"" + aside +
                         "\" and the game starts from the beginning");
@@ -106,13 +108,14 @@ void LocalStorageStore::SetInt(const std::string& key, int value) {
 }
 
 bool LocalStorageStore::Save() {
-  if (!pending_) return true;
   std::string error;
-  if (!storage_->Set(name_, nlohmann::json(values_).dump(), error)) {
+  if (pending_ && !storage_->Set(name_, nlohmann::json(values_).dump(), error)) {
     LogError(kModule, "the progress could not be saved (" + error + "); it is tried again with the next save");
+    CountFailedSave("the progress could not be saved (" + error + ")");
     return false;
   }
   pending_ = false;
+  CountSuccessfulSave();
   return true;
 }
 

@@ -106,10 +106,13 @@ TEST_F(LocalStorageStoreTest, AFailedSaveKeepsTheWritesForTheNextSave) {
   saved_.quotaFull = true;
   store->SetInt("level", 4);
   EXPECT_FALSE(store->Save());
+  EXPECT_TRUE(store->LastSaveFailed()) << "the game shows that its progress is not being saved";
+  EXPECT_EQ(store->FailedSaves(), 1);
   EXPECT_EQ(saved_.texts.at(kName), R"({"level":3})") << "the previous save stays whole";
   EXPECT_THAT(log_.Messages(LogLevel::Error, "store"), testing::ElementsAre(HasSubstr("QuotaExceededError")));
   saved_.quotaFull = false;
   EXPECT_TRUE(store->Save());
+  EXPECT_FALSE(store->LastSaveFailed());
   EXPECT_EQ(Open()->GetInt("level"), 4);
 }
 
@@ -174,6 +177,7 @@ TEST_F(LocalStorageStoreTest, WithoutUsableStorageTheProgressLivesInMemoryAndNot
   saved_.available = false;
   auto memoryOnly = Open();
   EXPECT_NE(dynamic_cast<MemoryStore*>(memoryOnly.get()), nullptr);
+  EXPECT_THAT(memoryOnly->CannotSaveReason(), HasSubstr("storage cannot be used")) << "the game shows its notice";
   EXPECT_THAT(log_.Messages(LogLevel::Error, "store"), testing::ElementsAre(HasSubstr("kept in memory only")));
 
   // Unreadable progress that cannot be kept aside (the quota is full) is left where it is.
@@ -183,7 +187,7 @@ TEST_F(LocalStorageStoreTest, WithoutUsableStorageTheProgressLivesInMemoryAndNot
   auto store = Open();
   EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
   store->SetInt("level", 9);
-  store->Save();
+  EXPECT_FALSE(store->Save());
   EXPECT_EQ(saved_.texts, (std::map<std::string, std::string>{{kName, "garbage"}}));
   EXPECT_THAT(log_.Messages(LogLevel::Error, "store").back(), HasSubstr("left as it is"));
 }
