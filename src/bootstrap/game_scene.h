@@ -7,10 +7,10 @@ namespace tapwright {
 struct GameOptions;
 
 /// The level templates the game ships: assets/levels/level-1.json to level-kLevelCount.json.
-inline constexpr int kLevelCount = 10;
+inline constexpr int kLevelCount = 100;
 /// Once the player has passed the last template, the game replays templates kLevelLoopFrom to
 /// kLevelCount in a loop.
-inline constexpr int kLevelLoopFrom = 3;
+inline constexpr int kLevelLoopFrom = 21;
 
 /// Builds the game scene: camera (with its shake), "Ground", the app-wide and scene-wide
 /// managers, the palette, the interface with all its panels.

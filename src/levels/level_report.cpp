@@ -167,8 +167,9 @@ std::string DescribeFigures(const LevelData& level, const level_solver::LevelFig
 
 std::string GradeTable(const std::vector<GradeRow>& rows) {
   std::ostringstream out;
-  out << "| Level | Hammers | Boxes | Colours | Layers | Obstacles | Verdict | Fewest slots | Positions | Winning first moves | Random wins | Score | Hard |\n"
-      << "|---:|---:|---:|---:|---:|---|---|---:|---:|---:|---:|---:|---|\n";
+  out << "| Level | Hammers | Boxes | Colours | Layers | Obstacles | Verdict | Fewest slots | Positions | Winning first moves | Random wins | "
+         "Random losses per box | Score | Hard |\n"
+      << "|---:|---:|---:|---:|---:|---|---|---:|---:|---:|---:|---:|---:|---|\n";
   for (const GradeRow& row : rows) {
     const BoardCounts counts = Count(*row.level);
     const level_solver::Proof& proof = row.figures.proof;
@@ -180,7 +181,8 @@ std::string GradeTable(const std::vector<GradeRow>& rows) {
     out << "| " << row.number << " | " << counts.hammers << " | " << counts.boxes << " | " << counts.colours << " | "
         << counts.layers << " | " << ObstaclesText(counts) << " | " << verdict << " | " << SlotsText(row.figures.fewestSlots)
         << " | " << proof.reachableStates << " | " << proof.winningFirstMoves << "/" << proof.firstMoves << " | "
-        << Percent(rate) << " | " << Fixed(row.figures.difficulty, 1) << " | " << hardText << " |\n";
+        << Percent(rate) << " | " << Percent(row.figures.random.LossPerBox()) << " | " << Fixed(row.figures.difficulty, 1) << " | "
+        << hardText << " |\n";
   }
   return out.str();
 }

@@ -1,13 +1,18 @@
 // Plays every shipped level to its win through the headless driver, with the winning tap
-// sequences kept beside the tests, exactly as a player's taps would arrive.
+// sequences kept beside the tests, exactly as a player's taps would arrive; after every tap the
+// game's board must be what the rules the levels are proven over say (levels/play_rules.h):
+// the same groups covered, hammers waiting, box open and filled.
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "board/level_reader.h"
 #include "bootstrap/game_scene.h"
 #include "driver/headless_driver.h"
+#include "levels/play_rules.h"
 #include "support/temp_dir.h"
 
 namespace tapwright {
@@ -26,13 +31,16 @@ class ShippedLevel : public ::testing::TestWithParam<int> {
   json State() { return Ask({{"cmd", "state"}}); }
   void Wait(double seconds) { ASSERT_TRUE(Ask({{"cmd", "wait"}, {"seconds", seconds}}).contains("ok")); }
   /// Waits out the flight and every box change it sets off (a waiting-area pass can fill the
-  /// next box at once, which starts another change), so the next tap meets a quiet board.
-  void Settle() {
+  /// next box at once, which starts another change), so the next tap meets a quiet board; the
+  /// state then.
+  json Settle() {
     Wait(kFlightSeconds);
-    if (!State()["board"]["FailPipe"].get<bool>()) return;
+    json state = State();
+    if (!state["board"]["FailPipe"].get<bool>()) return state;
     Wait(kBoxChangeSeconds);
     for (int i = 0; i < 100 && State()["board"]["FailPipe"].get<bool>(); ++i) Wait(0.1);
     Wait(kLookSeconds);
+    return State();
   }
 
   // A tapped hammer has landed by then, and the looks of the hammers it uncovered are settled.
@@ -50,6 +58,21 @@ class ShippedLevel : public ::testing::TestWithParam<int> {
     Wait(1.0);
   }
 
+  // The game's board against the rules' position: which groups on the board are locked, how
+  // many hammers wait, which box is open and how full.
+  static void ExpectAgrees(const json& state, const level_solver::PlayRules& rules, const level_solver::PlayRules::State& position,
+                           const std::string& when) {
+    const std::vector<bool> covered = rules.Covered(position);
+    for (int pin = 0; pin < rules.PinCount(); ++pin) {
+      const json& entry = state["pins"][static_cast<std::size_t>(pin)];
+      if (!position.OnBoard(pin) || rules.ColourOf(pin) < 0) continue;
+      EXPECT_EQ(entry["locked"].get<bool>(), covered[static_cast<std::size_t>(pin)]) << when << ": pin " << pin;
+    }
+    EXPECT_EQ(state["board"]["waitingInt"], position.WaitingCount()) << when;
+    EXPECT_EQ(state["board"]["Order"], position.OpenBox()) << when;
+    EXPECT_EQ(state["board"]["pipeInt"], position.BoxFill()) << when;
+  }
+
   testsupport::TempDir dir_;
   std::unique_ptr<HeadlessDriver> driver_;
 };
@@ -58,6 +81,11 @@ TEST_P(ShippedLevel, WinningTapsReachTheEndPanelAndStoreTheNextLevel) {
   const int level = GetParam();
   const json solutions = Solutions();
   const json& solution = solutions["levels"][std::to_string(level)];
+
+  const LevelRead read = ReadLevelFile(std::filesystem::path(TAPWRIGHT_SOURCE_DIR) / "assets" / "levels" / ("level-" + std::to_string(level) + ".json"));
+  ASSERT_NE(read.level, nullptr) << read.error;
+  const level_solver::PlayRules rules(*read.level);
+  level_solver::PlayRules::State position = rules.Start();
 
   StartAtLevel(level);
   json state = State();
@@ -68,15 +96,17 @@ TEST_P(ShippedLevel, WinningTapsReachTheEndPanelAndStoreTheNextLevel) {
     Wait(0.1);
   }
 
+  ExpectAgrees(state, rules, position, "at the start");
   for (const json& pin : solution["taps"]) {
     const json answer = Ask({{"cmd", "tap"}, {"pin", pin}});
     ASSERT_TRUE(answer.value("delivered", false)) << "pin " << pin << ": " << answer.dump();
-    Settle();
-    state = State();
+    const level_solver::PlayRules::Outcome outcome = rules.Tap(position, pin.get<int>());
+    state = Settle();
     ASSERT_NE(state["pins"][pin.get<std::size_t>()]["hammer"]["where"]["place"], "pin")
         << "level " << level << ": the tap on pin " << pin << " was not taken";
     ASSERT_FALSE(state["board"]["checkFail"].get<bool>())
         << "level " << level << " failed after pin " << pin << ": " << state["board"].dump();
+    if (outcome != level_solver::PlayRules::Outcome::Won) ExpectAgrees(state, rules, position, "after pin " + pin.dump());
   }
   Wait(3.0);
 

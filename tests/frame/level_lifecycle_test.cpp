@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/level_container.h"
+#include "bootstrap/game_scene.h"
 #include "frame/progress_store.h"
 #include "platform/services/input.h"
 #include "support/game_world.h"
@@ -22,7 +23,7 @@ using tapwright::LevelManager;
 using testsupport::GameWorld;
 using testsupport::SameLevels;
 
-GameWorld::Setup AtLevel(int level) { return {.levels = SameLevels(10), .store = {{"level", level}}}; }
+GameWorld::Setup AtLevel(int level) { return {.levels = SameLevels(tapwright::kLevelCount), .store = {{"level", level}}}; }
 
 LevelManager& Manager() { return *LevelManager::instance; }
 
@@ -44,9 +45,13 @@ TEST_P(LevelStartTest, BuildsTheLoopedTemplateAndReportsTheStoredLevel) {
   EXPECT_EQ(game.SdkEvents(), std::vector<std::string>{"level_started " + std::to_string(GetParam().level)});
 }
 
+// The shipped cycle: levelCount templates, then the loop from levelLoopFrom.
+constexpr int kLast = tapwright::kLevelCount;
+constexpr int kFirstLooped = tapwright::kLevelLoopFrom;
+constexpr int kLoopLength = kLast - kFirstLooped + 1;
 INSTANTIATE_TEST_SUITE_P(Levels, LevelStartTest,
-                         ::testing::Values(StartCase{1, 1}, StartCase{10, 10}, StartCase{11, 3}, StartCase{18, 10},
-                                           StartCase{19, 3}));
+                         ::testing::Values(StartCase{1, 1}, StartCase{kLast, kLast}, StartCase{kLast + 1, kFirstLooped},
+                                           StartCase{kLast + kLoopLength, kLast}, StartCase{kLast + kLoopLength + 1, kFirstLooped}));
 
 // ---- the end of a level ---------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/level_container.h"
+#include "bootstrap/game_scene.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
 #include "support/game_world.h"
@@ -28,7 +29,7 @@ class UnlockRuleTest : public ::testing::TestWithParam<UnlockCase> {};
 
 TEST_P(UnlockRuleTest, OpensTheWindowLocksTheBoardUntilClosedAndGivesOneUse) {
   const UnlockCase& c = GetParam();
-  GameWorld game({.levels = SameLevels(10), .store = {{"level", c.level}}});
+  GameWorld game({.levels = SameLevels(tapwright::kLevelCount), .store = {{"level", c.level}}});
   game.Boot();
   GamePanel& panel = Panel();
   ASSERT_TRUE(panel.unlock->ActiveInHierarchy());
@@ -59,7 +60,7 @@ TEST_P(UnlockRuleTest, OpensTheWindowLocksTheBoardUntilClosedAndGivesOneUse) {
 
 TEST_P(UnlockRuleTest, NeverOpensAgainOnceTheBoosterIsUnlocked) {
   const UnlockCase& c = GetParam();
-  GameWorld game({.levels = SameLevels(10), .store = {{"level", c.level}}});
+  GameWorld game({.levels = SameLevels(tapwright::kLevelCount), .store = {{"level", c.level}}});
   game.Boot();
   ASSERT_TRUE(game.Press("unlock_close"));
   ASSERT_TRUE(game.Press("restart"));
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Boosters, UnlockRuleTest,
 class NoUnlockTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoUnlockTest, OtherLevelsOpenNothing) {
-  GameWorld game({.levels = SameLevels(10), .store = {{"level", GetParam()}}});
+  GameWorld game({.levels = SameLevels(tapwright::kLevelCount), .store = {{"level", GetParam()}}});
   game.Boot();
   EXPECT_FALSE(Panel().unlock->ActiveSelf());
   EXPECT_FALSE(game.Board()->locker);
@@ -86,7 +87,7 @@ TEST_P(NoUnlockTest, OtherLevelsOpenNothing) {
 INSTANTIATE_TEST_SUITE_P(Levels, NoUnlockTest, ::testing::Values(1, 4, 6, 14, 16, 25));
 
 TEST(UnlockRuleProgressTest, ReachingLevelFiveInPlayOpensTheWindow) {
-  GameWorld game({.levels = SameLevels(10), .store = {{"level", 4}}});
+  GameWorld game({.levels = SameLevels(tapwright::kLevelCount), .store = {{"level", 4}}});
   game.Boot();
   tapwright::LevelManager::instance->Success();
   game.Wait(0.6);
@@ -99,7 +100,7 @@ TEST(UnlockRuleProgressTest, ReachingLevelFiveInPlayOpensTheWindow) {
 
 TEST(UnlockRuleProgressTest, AQuitBeforeTheFlagWasSavedShowsTheWindowAgain) {
   testsupport::TempDir dir;
-  GameWorld game({.levels = SameLevels(10), .store = {{"level", 5}}, .storeFile = dir.Path() / "progress.db"});
+  GameWorld game({.levels = SameLevels(tapwright::kLevelCount), .store = {{"level", 5}}, .storeFile = dir.Path() / "progress.db"});
   game.World().Store().Save();
   game.Boot();
   ASSERT_TRUE(Panel().unlock->ActiveInHierarchy());

@@ -1,5 +1,6 @@
 // Every shipped level, proven winnable with five waiting slots by the solver, its stored winning
-// line checked over the rules (the real game plays it in tests/driver) and its grade as stored.
+// line checked over the rules (the real game plays it in tests/driver), its grade as stored, and
+// the curve of all of them as docs/levels.md lays it out.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "board/level_reader.h"
 #include "bootstrap/game_scene.h"
 #include "levels/level_grade.h"
+#include "levels/level_report.h"
 #include "levels/level_solver.h"
 
 namespace {
@@ -49,8 +51,9 @@ TEST_P(ShippedLevel, IsProvenWinnableWithFiveWaitingSlotsAndItsStoredLineParksTh
   EXPECT_TRUE(play.won) << play.failure << "; a winning line: " << line.dump();
   EXPECT_EQ(play.peakWaiting, proof.peakWaiting) << "a line parking fewer at once: " << line.dump();
   EXPECT_EQ(Stored()["peakWaiting"].get<int>(), play.peakWaiting);
-  // The stored score is the one the curve was laid with.
+  // The stored score is the one the curve was laid with; hard levels are the ones it calls hard.
   EXPECT_NEAR(Stored()["score"].get<double>(), figures.difficulty, 0.05);
+  EXPECT_EQ(level->hardLevel, figures.difficulty >= tapwright::level_solver::kHardLevelScore) << "score " << figures.difficulty;
 }
 
 TEST_P(ShippedLevel, IsNotWonByTakingTheLowestPinFirstFromLevelFourOn) {
@@ -58,6 +61,47 @@ TEST_P(ShippedLevel, IsNotWonByTakingTheLowestPinFirstFromLevelFourOn) {
   const auto level = Load();
   ASSERT_NE(level, nullptr);
   EXPECT_NE(tapwright::level_solver::PlayLowestPinFirst(PlayRules(*level)), PlayRules::Outcome::Won);
+}
+
+// The curve over the stored scores (each checked against its level above).
+TEST(ShippedLevels, RiseWithABreatherAfterEveryHardLevelAndGrowToLargeBoards) {
+  const nlohmann::json levels = Solutions()["levels"];
+  std::vector<double> scores;
+  std::vector<tapwright::level_report::BoardCounts> boards;
+  for (int number = 1; number <= tapwright::kLevelCount; ++number) {
+    scores.push_back(levels[std::to_string(number)]["score"].get<double>());
+    const tapwright::LevelRead read = tapwright::ReadLevelFile(kSource / "assets" / "levels" / ("level-" + std::to_string(number) + ".json"));
+    ASSERT_NE(read.level, nullptr) << read.error;
+    boards.push_back(tapwright::level_report::Count(*read.level));
+  }
+  const auto hard = [&](std::size_t i) { return scores[i] >= tapwright::level_solver::kHardLevelScore; };
+  for (std::size_t i = 0; i + 1 < scores.size(); ++i) {
+    if (!hard(i)) continue;
+    EXPECT_FALSE(hard(i + 1)) << "level " << i + 2 << " follows the hard level " << i + 1;
+    EXPECT_LT(scores[i + 1], scores[i] - 10.0) << "level " << i + 2 << " is no breather after level " << i + 1;
+  }
+  // Rising: every block of ten levels is harder on average than the one before it.
+  const auto average = [&](std::size_t from) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + 10 && i < scores.size(); ++i) sum += scores[i];
+    return sum / 10.0;
+  };
+  for (std::size_t from = 10; from + 10 <= scores.size(); from += 10)
+    EXPECT_GE(average(from), average(from - 10) - 1.0) << "levels " << from + 1 << " to " << from + 10;
+  int large = 0;
+  for (std::size_t i = scores.size() - 10; i < scores.size(); ++i) large += boards[i].hammers >= 60 ? 1 : 0;
+  EXPECT_GE(large, 5) << "the last ten levels: boards of at least 60 hammers";
+  // Every obstacle comes back among the new levels, and the rows of posts are new there.
+  tapwright::level_report::BoardCounts seen;
+  for (std::size_t i = 10; i < boards.size(); ++i) {
+    seen.ice += boards[i].ice;
+    seen.hidden += boards[i].hidden;
+    seen.piggy += boards[i].piggy;
+    seen.grass += boards[i].grass;
+    seen.breakables += boards[i].breakables;
+    seen.rows += boards[i].rows;
+  }
+  for (const int count : {seen.ice, seen.hidden, seen.piggy, seen.grass, seen.breakables, seen.rows}) EXPECT_GT(count, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, testing::Range(1, tapwright::kLevelCount + 1),
