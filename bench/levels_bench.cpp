@@ -62,16 +62,21 @@ void BM_ProveEveryShippedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ProveEveryShippedLevel)->Iterations(1)->Unit(benchmark::kSecond);
 
-// A level of 12 boxes, 5 colours and 4 layers with some ice and hidden colours, for each band;
-// every iteration another seed.
-void BM_GenerateLevelOfBand(benchmark::State& state, const char* band) {
+// A level of each band, of a size that band is made at (the curve's: a short easy level, a long
+// expert one); every iteration another seed.
+struct BandTarget {
+  const char* band;
+  int boxes, colours, layers, ice, hidden;
+};
+
+void BM_GenerateLevelOfBand(benchmark::State& state, BandTarget wanted) {
   tapwright::level_generator::Target target;
-  target.boxes = 12;
-  target.colours = 5;
-  target.layers = 4;
-  target.ice = 1;
-  target.hidden = 3;
-  const auto found = tapwright::level_generator::FindBand(band);
+  target.boxes = wanted.boxes;
+  target.colours = wanted.colours;
+  target.layers = wanted.layers;
+  target.ice = wanted.ice;
+  target.hidden = wanted.hidden;
+  const auto found = tapwright::level_generator::FindBand(wanted.band);
   target.minScore = found->minScore;
   target.maxScore = found->maxScore;
   std::uint64_t seed = 1;
@@ -85,9 +90,9 @@ void BM_GenerateLevelOfBand(benchmark::State& state, const char* band) {
   state.counters["colourings"] = benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
   state.counters["made"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, easy, "easy")->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, medium, "medium")->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, hard, "hard")->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, expert, "expert")->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, easy, BandTarget{"easy", 5, 3, 2, 0, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, medium, BandTarget{"medium", 9, 4, 3, 1, 2})->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, hard, BandTarget{"hard", 14, 6, 4, 1, 4})->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLevelOfBand, expert, BandTarget{"expert", 18, 7, 5, 1, 6})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

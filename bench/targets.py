@@ -106,6 +106,11 @@ TARGETS = [
         lambda r: time_of(r, "BM_EmptyFrameWindowed"),
         versus),
     ratio_target(
+        "slowest shipped level proven on one core (vs 1 s)", 1.0,
+        lambda r: counter_of(r, "BM_ProveEveryShippedLevel", "slowest_s"), lambda r: 1.0,
+        lambda a, b, r: f"level {counter_of(r, 'BM_ProveEveryShippedLevel', 'slowest_level'):.0f}: {duration(a)}, "
+                        f"{counter_of(r, 'BM_ProveEveryShippedLevel', 'slowest_positions'):,.0f} positions"),
+    ratio_target(
         "resident memory vs bare window + 25 MB", 1.0,
         lambda r: counter_of(r, "BM_ResidentMemory", "game_MB"),
         lambda r: None if counter_of(r, "BM_ResidentMemory", "bare_MB") is None

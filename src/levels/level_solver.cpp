@@ -36,6 +36,21 @@ class KeyMaker {
       leavesByColour_[static_cast<std::size_t>(rules.ColourOf(pin))].push_back(std::move(leaf));
     }
     std::erase_if(leavesByColour_, [](const std::vector<Leaf>& leaves) { return leaves.size() < 2; });
+    // What a tap changes in them: the group of the tapped leaf, or those of the leaves it frees.
+    leafGroup_.assign(static_cast<std::size_t>(rules.PinCount()), -1);
+    leafIndex_.assign(static_cast<std::size_t>(rules.PinCount()), -1);
+    groupsFreedBy_.resize(static_cast<std::size_t>(rules.PinCount()));
+    for (std::size_t g = 0; g < leavesByColour_.size(); ++g) {
+      for (std::size_t k = 0; k < leavesByColour_[g].size(); ++k) {
+        const Leaf& leaf = leavesByColour_[g][k];
+        leafGroup_[static_cast<std::size_t>(leaf.pin)] = static_cast<int>(g);
+        leafIndex_[static_cast<std::size_t>(leaf.pin)] = static_cast<int>(k);
+        for (const int above : rules.HammersAbove(leaf.pin)) {
+          std::vector<int>& groups = groupsFreedBy_[static_cast<std::size_t>(above)];
+          if (std::find(groups.begin(), groups.end(), static_cast<int>(g)) == groups.end()) groups.push_back(static_cast<int>(g));
+        }
+      }
+    }
   }
 
   std::size_t Words() const { return goneWords_ + iceWords_; }
@@ -67,11 +82,19 @@ class KeyMaker {
     Canonical(key);
   }
 
-  void AfterTap(const PlayRules::State& state, const std::uint64_t* iceAfter, int pin, std::uint64_t* key) const {
-    std::copy(state.GoneBits().begin(), state.GoneBits().end(), key);
-    Set(key, pin, true);
+  // The key one tap after a position, from that position's key (which is canonical): only the
+  // group of the tapped leaf, or the groups of the leaves the tap frees, can change.
+  void AfterTap(const std::uint64_t* positionKey, const std::uint64_t* iceAfter, int pin, std::uint64_t* key) const {
+    std::copy(positionKey, positionKey + goneWords_, key);
     std::copy(iceAfter, iceAfter + iceWords_, key + goneWords_);
-    Canonical(key);
+    const int group = leafGroup_[static_cast<std::size_t>(pin)];
+    if (group >= 0 && Free(key, leavesByColour_[static_cast<std::size_t>(group)][static_cast<std::size_t>(leafIndex_[static_cast<std::size_t>(pin)])].above)) {
+      // A free leaf: the key may show another of its group on the board; one more is gone.
+      CanonicalGroup(key, static_cast<std::size_t>(group), 1);
+      return;
+    }
+    Set(key, pin, true);
+    for (const int freed : groupsFreedBy_[static_cast<std::size_t>(pin)]) CanonicalGroup(key, static_cast<std::size_t>(freed), 0);
   }
 
  private:
@@ -89,17 +112,20 @@ class KeyMaker {
     return true;
   }
 
-  void Canonical(std::uint64_t* key) const {
-    for (const std::vector<Leaf>& leaves : leavesByColour_) {
-      free_.clear();
-      int gone = 0;
-      for (const Leaf& leaf : leaves) {
-        if (!Free(key, leaf.above)) continue;
-        free_.push_back(leaf.pin);
-        gone += Gone(key, leaf.pin) ? 1 : 0;
-      }
-      for (std::size_t k = 0; k < free_.size(); ++k) Set(key, free_[k], static_cast<int>(k) < gone);
+  // The free leaves of one group, the lowest-numbered `gone` of them (and `extra` more) marked gone.
+  void CanonicalGroup(std::uint64_t* key, std::size_t group, int extra) const {
+    free_.clear();
+    int gone = extra;
+    for (const Leaf& leaf : leavesByColour_[group]) {
+      if (!Free(key, leaf.above)) continue;
+      free_.push_back(leaf.pin);
+      gone += Gone(key, leaf.pin) ? 1 : 0;
     }
+    for (std::size_t k = 0; k < free_.size(); ++k) Set(key, free_[k], static_cast<int>(k) < gone);
+  }
+
+  void Canonical(std::uint64_t* key) const {
+    for (std::size_t group = 0; group < leavesByColour_.size(); ++group) CanonicalGroup(key, group, 0);
   }
 
   const PlayRules& rules_;
@@ -110,7 +136,10 @@ class KeyMaker {
     std::vector<std::uint64_t> above;  // gone bits of every hammer over it
   };
   std::vector<std::vector<Leaf>> leavesByColour_ = std::vector<std::vector<Leaf>>(kColourCount);  // colours with two leaves or more
-  mutable std::vector<int> free_;  // scratch of Canonical
+  std::vector<int> leafGroup_;                 // per pin: its group of interchangeable leaves, or -1
+  std::vector<int> leafIndex_;                 // per pin: its place in that group
+  std::vector<std::vector<int>> groupsFreedBy_;  // per pin: groups with a leaf under its rays
+  mutable std::vector<int> free_;  // scratch of CanonicalGroup
 };
 
 // Depth-first over the positions, each expanded once: a position's value is the best of its
@@ -123,6 +152,7 @@ class Search {
     states_.resize(depth);
     moves_.resize(depth);
     childKeys_.resize(depth);
+    childHashes_.resize(depth);
     iceAfter_.assign(depth * Stride(), 0);
     keyStack_.assign(depth * Stride(), 0);
   }
@@ -202,17 +232,20 @@ class Search {
     keys_.IceAfterTap(state, iceAfter);
     // The children's keys first, each fetched ahead: the look-ups then wait for memory once.
     std::vector<std::uint64_t>& childKeys = childKeys_[depth];
+    std::vector<std::uint64_t>& hashes = childHashes_[depth];
     childKeys.resize(moves.size() * Stride());
+    hashes.resize(moves.size());
     for (std::size_t m = 0; m < moves.size(); ++m) {
-      keys_.AfterTap(state, iceAfter, moves[m], &childKeys[m * Stride()]);
-      table_.Prefetch(&childKeys[m * Stride()]);
+      keys_.AfterTap(KeyAt(depth), iceAfter, moves[m], &childKeys[m * Stride()]);
+      hashes[m] = table_.Hash(&childKeys[m * Stride()]);
+      table_.Prefetch(hashes[m]);
     }
     std::uint8_t best = kLost;
     for (std::size_t m = 0; m < moves.size(); ++m) {
       const std::uint64_t* childKey = &childKeys[m * Stride()];
       const int pin = moves[m];
       std::uint8_t child = 0;
-      if (const int stored = table_.Find(childKey); stored != StateTable::kAbsent) {
+      if (const int stored = table_.Find(childKey, hashes[m]); stored != StateTable::kAbsent) {
         child = static_cast<std::uint8_t>(stored);
       } else {
         std::copy(childKey, childKey + Stride(), KeyAt(depth + 1));
@@ -269,6 +302,7 @@ class Search {
   std::vector<PlayRules::State> states_;   // one per depth of the search
   std::vector<std::vector<int>> moves_;    // one per depth
   std::vector<std::vector<std::uint64_t>> childKeys_;  // the keys of the moves, one list per depth
+  std::vector<std::vector<std::uint64_t>> childHashes_;  // and their hashes
   std::vector<std::uint64_t> iceAfter_;    // one ice key per depth
   std::vector<std::uint64_t> keyStack_;    // the key of the position searched at each depth
 };

@@ -26,10 +26,10 @@ StateTable::StateTable(std::size_t keyWords) : words_(std::max<std::size_t>(keyW
   entries_.assign(kFirstCapacity * stride_, kFree);
 }
 
-std::size_t StateTable::Slot(const std::uint64_t* key) const {
+std::uint64_t StateTable::Hash(const std::uint64_t* key) const {
   std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
   for (std::size_t w = 0; w < words_; ++w) hash = Mix(hash ^ key[w]);
-  return static_cast<std::size_t>(hash) & mask_;
+  return hash;
 }
 
 bool StateTable::Matches(const std::uint64_t* entry, const std::uint64_t* key) const {
@@ -38,19 +38,19 @@ bool StateTable::Matches(const std::uint64_t* entry, const std::uint64_t* key) c
   return true;
 }
 
-int StateTable::Find(const std::uint64_t* key) const {
-  for (std::size_t slot = Slot(key);; slot = (slot + 1) & mask_) {
+int StateTable::Find(const std::uint64_t* key, std::uint64_t hash) const {
+  for (std::size_t slot = Slot(hash);; slot = (slot + 1) & mask_) {
     const std::uint64_t* entry = Entry(slot);
     if (entry[words_] == kFree) return kAbsent;
     if (Matches(entry, key)) return static_cast<int>(entry[words_]);
   }
 }
 
-void StateTable::Prefetch(const std::uint64_t* key) const { __builtin_prefetch(Entry(Slot(key))); }
+void StateTable::Prefetch(std::uint64_t hash) const { __builtin_prefetch(Entry(Slot(hash))); }
 
 void StateTable::Insert(const std::uint64_t* key, std::uint8_t value) {
   if ((size_ + 1) * 2 > mask_ + 1) Grow();
-  std::size_t slot = Slot(key);
+  std::size_t slot = Slot(Hash(key));
   while (Entry(slot)[words_] != kFree) slot = (slot + 1) & mask_;
   std::uint64_t* entry = Entry(slot);
   std::copy(key, key + words_, entry);

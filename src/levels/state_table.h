@@ -20,10 +20,13 @@ class StateTable {
   /// Returned by Find when the key is not stored.
   static constexpr int kAbsent = -1;
 
+  /// The hash of a key, to pass to the look-ups below (a key is hashed once).
+  std::uint64_t Hash(const std::uint64_t* key) const;
   /// The value stored under `key`, or kAbsent.
-  int Find(const std::uint64_t* key) const;
-  /// Asks the processor to fetch the place of `key` ahead of a Find.
-  void Prefetch(const std::uint64_t* key) const;
+  int Find(const std::uint64_t* key) const { return Find(key, Hash(key)); }
+  int Find(const std::uint64_t* key, std::uint64_t hash) const;
+  /// Asks the processor to fetch the place of a key ahead of its Find.
+  void Prefetch(std::uint64_t hash) const;
   /// Stores `value` under `key` (a key that is not stored yet).
   void Insert(const std::uint64_t* key, std::uint8_t value);
   std::size_t Size() const { return size_; }
@@ -32,7 +35,7 @@ class StateTable {
   // The value word of a free entry; a stored one holds the value.
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};
 
-  std::size_t Slot(const std::uint64_t* key) const;
+  std::size_t Slot(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & mask_; }
   bool Matches(const std::uint64_t* entry, const std::uint64_t* key) const;
   std::uint64_t* Entry(std::size_t slot) { return &entries_[slot * stride_]; }
   const std::uint64_t* Entry(std::size_t slot) const { return &entries_[slot * stride_]; }
