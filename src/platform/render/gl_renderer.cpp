@@ -50,7 +50,7 @@ int SamplesFor(const RendererOptions& options) {
 GlRenderer::GlRenderer(const std::filesystem::path& fontsDir, const RendererOptions& options)
     : scene_(SamplesFor(options)), ui_(fontsDir) {}
 
-bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always) {
+bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always, bool framebufferKept) {
   letterbox_ = Letterbox::Fit(world.ScreenSize(), glm::vec2(frameSize));
   const glm::vec2 size = letterbox_.FrameSize();
   const int x = static_cast<int>(std::lround(letterbox_.offset.x));
@@ -67,8 +67,10 @@ bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always) {
     glDisable(GL_SCISSOR_TEST);
     return false;
   }
+  // A framebuffer that kept the last frame of this size has its bars already.
+  const bool kept = framebufferKept && frameSize == lastFrameSize_;
   lastFrameSize_ = frameSize;
-  if (width != frameSize.x || height != frameSize.y) {
+  if (!kept && (width != frameSize.x || height != frameSize.y)) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, frameSize.x, frameSize.y);
     glClearColor(kBarColour[0], kBarColour[1], kBarColour[2], 1.0f);
@@ -76,8 +78,7 @@ bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always) {
     glViewport(x, y, width, height);
     glEnable(GL_SCISSOR_TEST);
   }
-  scene_.Draw();
-  ui_.Draw();
+  scene_.Draw(&ui_, kept);
   glDisable(GL_SCISSOR_TEST);
   return true;
 }

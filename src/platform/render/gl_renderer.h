@@ -36,10 +36,14 @@ class GlRenderer {
   explicit GlRenderer(const std::filesystem::path& fontsDir, const RendererOptions& options = {});
 
   /// Draws one frame into the bound framebuffer, `frameSize` pixels large.
-  void Render(World& world, glm::ivec2 frameSize) { Draw(world, frameSize, true); }
+  void Render(World& world, glm::ivec2 frameSize) { Draw(world, frameSize, true, false); }
   /// The same, unless the frame would look exactly as the last one drawn, into a frame of the
   /// same size: then nothing is drawn and it returns false (a window goes on showing that one).
-  bool RenderIfChanged(World& world, glm::ivec2 frameSize) { return Draw(world, frameSize, false); }
+  /// `framebufferKept`: the framebuffer still holds the frame drawn last (a window whose swaps
+  /// preserve it), so only what changed is drawn into it.
+  bool RenderIfChanged(World& world, glm::ivec2 frameSize, bool framebufferKept = false) {
+    return Draw(world, frameSize, false, framebufferKept);
+  }
   /// Where the last frame put the world's screen.
   const Letterbox& LastLetterbox() const { return letterbox_; }
   /// Counts of the last frame (the scene's and the interface's draw calls together).
@@ -48,7 +52,7 @@ class GlRenderer {
   int SceneSamples() const { return scene_.Samples(); }
 
  private:
-  bool Draw(World& world, glm::ivec2 frameSize, bool always);
+  bool Draw(World& world, glm::ivec2 frameSize, bool always, bool framebufferKept);
 
   SceneRenderer scene_;
   UiRenderer ui_;

@@ -16,6 +16,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/changed_region.h"
 #include "platform/core/log.h"
 #include "platform/render/meshes.h"
 #include "platform/render/render.h"
@@ -283,58 +284,6 @@ bool OutsideClipVolume(const glm::mat4& viewProjection, const std::array<glm::ve
   return std::any_of(beyond.begin(), beyond.end(), [&](int count) { return count == static_cast<int>(points.size()); });
 }
 
-/// A well-mixed hash of a value's bytes (values without padding only).
-template <class Value>
-std::uint64_t HashBytes(const Value& value, std::uint64_t hash = 0x9E3779B97F4A7C15ull) {
-  std::array<unsigned char, sizeof(Value)> bytes;
-  std::memcpy(bytes.data(), &value, sizeof(Value));
-  for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001B3ull;
-  return hash ^ (hash >> 29);
-}
-
-/// Calls `unmatched` with every element of `a` that has no equal in `b` and every element of
-/// `b` that has no equal in `a`, each equal pair matched once, whatever the order of either.
-template <class T, class Hash, class Visit>
-void ForEachUnmatched(const std::vector<T>& a, const std::vector<T>& b, Hash hash, Visit unmatched) {
-  using Keyed = std::pair<std::uint64_t, std::size_t>;
-  const auto keyed = [&hash](const std::vector<T>& items) {
-    std::vector<Keyed> out;
-    out.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) out.emplace_back(hash(items[i]), i);
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  const std::vector<Keyed> ka = keyed(a), kb = keyed(b);
-  std::size_t i = 0, j = 0;
-  while (i < ka.size() || j < kb.size()) {
-    if (j == kb.size() || (i < ka.size() && ka[i].first < kb[j].first)) {
-      unmatched(a[ka[i++].second]);
-    } else if (i == ka.size() || kb[j].first < ka[i].first) {
-      unmatched(b[kb[j++].second]);
-    } else {
-      // A run of equal hashes on both sides: match equal elements pairwise.
-      const std::uint64_t h = ka[i].first;
-      std::size_t ei = i, ej = j;
-      while (ei < ka.size() && ka[ei].first == h) ++ei;
-      while (ej < kb.size() && kb[ej].first == h) ++ej;
-      std::vector<bool> taken(ej - j, false);
-      for (std::size_t x = i; x < ei; ++x) {
-        bool found = false;
-        for (std::size_t y = j; y < ej && !found; ++y) {
-          if (taken[y - j] || !(a[ka[x].second] == b[kb[y].second])) continue;
-          taken[y - j] = true;
-          found = true;
-        }
-        if (!found) unmatched(a[ka[x].second]);
-      }
-      for (std::size_t y = j; y < ej; ++y)
-        if (!taken[y - j]) unmatched(b[kb[y].second]);
-      i = ei;
-      j = ej;
-    }
-  }
-}
-
 const Color* FindColour(const std::map<std::string, Color>& colours, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (auto it = colours.find(name); it != colours.end()) return &it->second;
@@ -343,43 +292,20 @@ const Color* FindColour(const std::map<std::string, Color>& colours, std::initia
 
 }  // namespace
 
-/// A rectangle of a viewport's pixels, [x0, x1) by [y0, y1), rows counted from the bottom as GL
-/// counts them; empty when it holds no pixel.
-struct SceneRenderer::PixelRect {
-  int x0 = 0;
-  int y0 = 0;
-  int x1 = 0;
-  int y1 = 0;
-  static PixelRect Whole(glm::ivec2 size) { return {0, 0, size.x, size.y}; }
-  bool Empty() const { return x1 <= x0 || y1 <= y0; }
-  long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
-  PixelRect& operator|=(const PixelRect& other) {
-    if (other.Empty()) return *this;
-    *this = Empty() ? other : PixelRect{std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
-    return *this;
-  }
-  PixelRect GrownWithin(int pixels, glm::ivec2 size) const {
-    return {std::max(x0 - pixels, 0), std::max(y0 - pixels, 0), std::min(x1 + pixels, size.x), std::min(y1 + pixels, size.y)};
-  }
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
 /// The pixels a set of world points covers on screen, as a viewport `size` large shows them; the
 /// whole viewport when one of them lies behind a perspective camera.
 template <std::size_t N>
-SceneRenderer::PixelRect SceneRenderer::ScreenRect(const glm::mat4& viewProjection, const std::array<glm::vec3, N>& points,
-                                                   glm::ivec2 size) {
+PixelRect SceneRenderer::ScreenRect(const glm::mat4& viewProjection, const std::array<glm::vec3, N>& points,
+                                    glm::ivec2 size) {
   glm::vec2 low(1e30f), high(-1e30f);
   for (const glm::vec3& point : points) {
     const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
     if (!(clip.w > 1e-6f)) return PixelRect::Whole(size);
-    const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size);
-    low = glm::min(low, pixel);
-    high = glm::max(high, pixel);
+    const glm::vec2 device = glm::vec2(clip) / clip.w;
+    low = glm::min(low, device);
+    high = glm::max(high, device);
   }
-  const auto clamp = [](float v, int most) { return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(most) + 1.0f)); };
-  return {clamp(std::floor(low.x), size.x), clamp(std::floor(low.y), size.y), clamp(std::ceil(high.x), size.x),
-          clamp(std::ceil(high.y), size.y)};
+  return PixelRect::FromDevice(low, high, size);
 }
 
 struct SceneRenderer::GpuMesh {
@@ -637,6 +563,7 @@ SceneRenderer::SceneRenderer(int msaaSamples)
       vignette_("vignette", kVignetteVertex, kVignetteFragment) {
   if (multisampled_ != nullptr && multisampled_->Samples() < 2) multisampled_.reset();
   glGenVertexArrays(1, &pictureVertexArray_);
+  glGenFramebuffers(1, &pictureReadFramebuffer_);
   glGenBuffers(1, &instanceBuffer_);
 
   glGenTextures(1, &shadowTexture_);
@@ -722,6 +649,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &mesh->indexBuffer);
   }
   glDeleteVertexArrays(1, &pictureVertexArray_);
+  glDeleteFramebuffers(1, &pictureReadFramebuffer_);
   glDeleteBuffers(1, &instanceBuffer_);
   glDeleteTextures(1, &shadowTexture_);
   glDeleteTextures(1, &coverageTexture_);
@@ -1123,26 +1051,45 @@ bool SceneRenderer::ShowsAsLastDrawn() const {
          *frame_->picture == shown_->picture;
 }
 
-void SceneRenderer::Draw() {
+void SceneRenderer::Draw(SceneOverlay* overlay, bool targetKept) {
   if (frame_ == nullptr) return;
   Frame& frame = *frame_;
+  const glm::ivec2 size(frame.target.viewport[2], frame.target.viewport[3]);
   if (!frame.picture) {
     DrawFrame(frame, frame.target);  // it only clears
+    if (overlay != nullptr) {
+      frame.target.Bind();
+      overlay->DrawOver(size);
+    }
     shown_.reset();
     return;
   }
-  const glm::ivec2 size(frame.target.viewport[2], frame.target.viewport[3]);
-  const bool smoothed = DrawSmoothed(frame, size);
+  const bool smoothed = DrawSmoothed(frame, size, overlay);
   if (!smoothed) {
     if (image_->Fit(size) || (shown_ != nullptr && shown_->smoothed)) shown_.reset();
-    const std::optional<PixelRect> changed = shown_ != nullptr ? ChangedRegion(*shown_, frame, size) : PixelRect::Whole(size);
+    std::optional<PixelRect> changed = PixelRect::Whole(size);
+    if (shown_ != nullptr) {
+      changed = ChangedRegion(*shown_, frame, size);
+      if (const std::optional<PixelRect> over = overlay != nullptr ? overlay->ChangedRegion(size) : std::nullopt)
+        changed = changed ? (*changed |= *over) : *over;
+    }
     if (changed) {
-      DrawFrame(frame, image_->Within(*changed));
+      const Target within = image_->Within(*changed);
+      DrawFrame(frame, within);
+      if (overlay != nullptr) {
+        within.Bind();
+        overlay->DrawOver(size);
+      }
       stats_.redrawnShare = static_cast<float>(changed->Area()) / static_cast<float>(PixelRect::Whole(size).Area());
     } else {
       stats_.reusedImage = true;
     }
-    DrawPicture(image_->Texture(), frame.target);
+    // A target that kept the last frame takes only what changed.
+    if (!targetKept) {
+      DrawPicture(image_->Texture(), frame.target, PixelRect::Whole(size));
+    } else if (changed) {
+      DrawPicture(image_->Texture(), frame.target, *changed);
+    }
   }
   shown_ = std::make_unique<Shown>(Shown{std::move(*frame.picture), frame.particles, frame.boundsMin.y, smoothed});
   frame.target.Bind();
@@ -1152,22 +1099,28 @@ int SceneRenderer::Samples() const { return multisampled_ != nullptr ? multisamp
 
 // Samples are not kept from frame to frame: a frame that changes is drawn whole, as a GPU (the
 // only one that smooths by default) does at little cost; a still one copies the last picture.
-bool SceneRenderer::DrawSmoothed(Frame& frame, glm::ivec2 size) {
+bool SceneRenderer::DrawSmoothed(Frame& frame, glm::ivec2 size, SceneOverlay* overlay) {
   if (multisampled_ == nullptr) return false;
   const std::optional<Target> samples = multisampled_->Begin(size);
   if (!samples) return false;
-  if (ShowsAsLastDrawn() && shown_->smoothed) {
-    DrawPicture(multisampled_->Resolved().Texture(), frame.target);
+  if (ShowsAsLastDrawn() && shown_->smoothed && (overlay == nullptr || overlay->ShowsAsLastDrawn(size))) {
+    DrawPicture(multisampled_->Resolved().Texture(), frame.target, PixelRect::Whole(size));
     stats_.reusedImage = true;
     return true;
   }
   DrawFrame(frame, *samples);
-  DrawPicture(multisampled_->Resolve().Texture(), frame.target);
+  const ColourTexture& resolved = multisampled_->Resolve();
+  // The overlay draws its own soft edges: it goes over the averaged picture, with one sample.
+  if (overlay != nullptr) {
+    resolved.AsTarget().Bind();
+    overlay->DrawOver(size);
+  }
+  DrawPicture(resolved.Texture(), frame.target, PixelRect::Whole(size));
   stats_.redrawnShare = 1.0f;
   return true;
 }
 
-std::optional<SceneRenderer::PixelRect> SceneRenderer::ChangedRegion(const Shown& shown, const Frame& frame, glm::ivec2 size) const {
+std::optional<PixelRect> SceneRenderer::ChangedRegion(const Shown& shown, const Frame& frame, glm::ivec2 size) const {
   const Picture& before = shown.picture;
   const Picture& now = *frame.picture;
   // Anything that moves every pixel: the camera, the light, the background, the vignette.
@@ -1196,7 +1149,7 @@ std::optional<SceneRenderer::PixelRect> SceneRenderer::ChangedRegion(const Shown
 
 // A directional light throws a caster's shadow into the box swept by the caster moving away from
 // the sun down to the lowest point of the scene, widened by the softness of the shadow's edge.
-SceneRenderer::PixelRect SceneRenderer::ShadowRect(const Frame& frame, const MeshData& mesh, const glm::mat4& model, float floorY,
+PixelRect SceneRenderer::ShadowRect(const Frame& frame, const MeshData& mesh, const glm::mat4& model, float floorY,
                                     glm::ivec2 size) const {
   if (frame.toSun.y < 0.05f) return PixelRect::Whole(size);
   const std::array<glm::vec3, 8> corners = WorldCorners(mesh, model);
@@ -1215,7 +1168,7 @@ SceneRenderer::PixelRect SceneRenderer::ShadowRect(const Frame& frame, const Mes
   return rect.GrownWithin(spread.x1 - spread.x0 + 1, size);
 }
 
-SceneRenderer::PixelRect SceneRenderer::ParticlesRect(const Frame& frame) const {
+PixelRect SceneRenderer::ParticlesRect(const Frame& frame) const {
   const glm::ivec2 size(frame.target.viewport[2], frame.target.viewport[3]);
   PixelRect rect;
   for (const Particle& particle : particles_) {
@@ -1228,10 +1181,25 @@ SceneRenderer::PixelRect SceneRenderer::ParticlesRect(const Frame& frame) const 
   return rect.GrownWithin(2, size);
 }
 
-// A picture is copied into the frame by drawing it, not by a blit: a blit into a window converts
-// every pixel on the calling thread, a draw is shared out among a software renderer's threads.
-void SceneRenderer::DrawPicture(unsigned texture, const Target& target) const {
+// Into a framebuffer object a picture is copied by a blit, a copy of memory where the formats
+// match; into the window's own framebuffer it is drawn, since a software renderer converts the
+// pixels of a blit into the window's format on the calling thread, and shares a draw out among
+// its threads.
+void SceneRenderer::DrawPicture(unsigned texture, const Target& target, const PixelRect& region) const {
+  const auto& v = target.viewport;
+  if (target.framebuffer != 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureReadFramebuffer_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target.framebuffer));
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(region.x0, region.y0, region.x1, region.y1, v[0] + region.x0, v[1] + region.y0, v[0] + region.x1,
+                      v[1] + region.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    target.Bind();
+    return;
+  }
   target.Bind();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(v[0] + region.x0, v[1] + region.y0, region.x1 - region.x0, region.y1 - region.y0);
   picture_.Use();
   glUniform2i(picture_.Uniform("uOrigin"), target.viewport[0], target.viewport[1]);
   glActiveTexture(GL_TEXTURE0);
@@ -1242,6 +1210,7 @@ void SceneRenderer::DrawPicture(unsigned texture, const Target& target) const {
   glBindVertexArray(pictureVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  target.Bind();
 }
 
 void SceneRenderer::DrawFrame(Frame& frame, const Target& target) {

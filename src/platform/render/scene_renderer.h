@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/changed_region.h"
 #include "platform/render/gl_shader.h"
 #include "platform/render/particles.h"
 
@@ -21,6 +22,20 @@ class Camera;
 class MeshRenderer;
 class SceneObject;
 struct MeshData;
+
+/// What is drawn over the scene, into the scene's picture (the interface): the scene draws again
+/// wherever either changed, the overlay last.
+class SceneOverlay {
+ public:
+  virtual ~SceneOverlay() = default;
+  /// The prepared overlay is the one drawn last, into a viewport `size` large.
+  virtual bool ShowsAsLastDrawn(glm::ivec2 size) const = 0;
+  /// Where the prepared overlay differs from the one drawn last; none when nowhere.
+  virtual std::optional<PixelRect> ChangedRegion(glm::ivec2 size) const = 0;
+  /// Draws the prepared overlay into the bound framebuffer's viewport, `size` large, with the
+  /// scissor as the scene set it.
+  virtual void DrawOver(glm::ivec2 size) = 0;
+};
 
 /// Counts of the last frame, for benchmarks and tests.
 struct RenderStats {
@@ -53,15 +68,16 @@ class SceneRenderer {
   /// screen; clears it to the camera's background first. Without a main camera it only clears.
   void Render(World& world) {
     Prepare(world);
-    Draw();
+    Draw(nullptr, false);
   }
   /// Works out what the frame shows and where it goes (the bound framebuffer and viewport),
   /// without drawing.
   void Prepare(World& world);
   /// The prepared frame looks exactly as the one drawn last (nothing in it moves).
   bool ShowsAsLastDrawn() const;
-  /// Draws the prepared frame.
-  void Draw();
+  /// Draws the prepared frame with the overlay (if any) over it. `targetKept`: the target still
+  /// holds the frame drawn last, so only what changed is drawn into it.
+  void Draw(SceneOverlay* overlay, bool targetKept = false);
   const RenderStats& Stats() const { return stats_; }
   /// Samples a pixel the scene is drawn with.
   int Samples() const;
@@ -74,7 +90,6 @@ class SceneRenderer {
   struct Target;
   struct Picture;
   struct Shown;
-  struct PixelRect;
   class ColourTexture;
   class SceneImage;
   class Multisampled;
@@ -83,7 +98,7 @@ class SceneRenderer {
   void Collect(World& world, Frame& frame);
   /// Draws the frame through the multisampled framebuffer into the target; false when there is
   /// none to draw through.
-  bool DrawSmoothed(Frame& frame, glm::ivec2 size);
+  bool DrawSmoothed(Frame& frame, glm::ivec2 size, SceneOverlay* overlay);
   void DrawFrame(Frame& frame, const Target& target);
   /// The part of the picture that differs between what it shows and the frame (none when
   /// nothing does): wherever a drawn slot, a caster's shadow or a particle was or now is.
@@ -94,8 +109,8 @@ class SceneRenderer {
   PixelRect ParticlesRect(const Frame& frame) const;
   template <std::size_t N>
   static PixelRect ScreenRect(const glm::mat4& viewProjection, const std::array<glm::vec3, N>& points, glm::ivec2 size);
-  /// Draws a picture of the scene, as large as the target's viewport, over it.
-  void DrawPicture(unsigned texture, const Target& target) const;
+  /// Copies a region of a picture of the scene, as large as the target's viewport, into it.
+  void DrawPicture(unsigned texture, const Target& target, const PixelRect& region) const;
   void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame);
   void MarkFloors(Frame& frame) const;
   void FitShadow(Frame& frame) const;
@@ -115,6 +130,7 @@ class SceneRenderer {
   std::unique_ptr<Multisampled> multisampled_;  // none when the scene is drawn with one sample
   GlProgram picture_;
   unsigned pictureVertexArray_ = 0;
+  unsigned pictureReadFramebuffer_ = 0;  // the picture's texture as the source of a blit
   GlProgram lit_;
   GlProgram floor_;
   GlProgram depth_;

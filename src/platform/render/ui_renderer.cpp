@@ -80,24 +80,6 @@ void main() {
 }
 )";
 
-// The layer over the frame: its colours are premultiplied by their alpha.
-const char* const kCompositeVertex = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-out vec2 vUv;
-void main() {
-  vUv = aCorner * 0.5 + 0.5;
-  gl_Position = vec4(aCorner, 0.0, 1.0);
-}
-)";
-
-const char* const kCompositeFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uLayer;
-out vec4 fragColor;
-void main() { fragColor = texture(uLayer, vUv); }
-)";
-
 /// How far a greyed control's colours move towards their own grey, 0..1, and how much of
 /// their brightness they keep: enough that an off button reads as off at a glance beside a
 /// live one, while its icon and count still read.
@@ -167,8 +149,7 @@ struct UiRenderer::Paint {
 };
 
 UiRenderer::UiRenderer(const std::filesystem::path& fontsDir)
-    : program_("interface", kVertexShader, kFragmentShader),
-      composite_("interface layer", kCompositeVertex, kCompositeFragment) {
+    : program_("interface", kVertexShader, kFragmentShader) {
   std::string error;
   if (!atlas_.Load(fontsDir / "Comfortaa-Bold.ttf", fontsDir / "FontAwesome.ttf", error))
     LogError("render", error + "; text and icons will be missing");
@@ -195,23 +176,10 @@ UiRenderer::UiRenderer(const std::filesystem::path& fontsDir)
   attribute(2, 4, offsetof(Vertex, color));
   attribute(3, 4, offsetof(Vertex, shape));
   attribute(4, 2, offsetof(Vertex, extra));
-
-  glGenVertexArrays(1, &quadVertexArray_);
-  glBindVertexArray(quadVertexArray_);
-  glGenBuffers(1, &quadBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
-  glGenTextures(1, &layerTexture_);
-  glGenFramebuffers(1, &layerFramebuffer_);
 }
 
 UiRenderer::~UiRenderer() {
-  glDeleteTextures(1, &layerTexture_);
-  glDeleteFramebuffers(1, &layerFramebuffer_);
-  glDeleteBuffers(1, &quadBuffer_);
-  glDeleteVertexArrays(1, &quadVertexArray_);
   glDeleteTextures(1, &atlasTexture_);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
@@ -236,42 +204,51 @@ void UiRenderer::Prepare(World& world) {
   for (const Canvas* canvas : canvases) DrawCanvas(world, *canvas);
 }
 
-bool UiRenderer::ShowsAsLastDrawn(glm::ivec2 viewportSize) const {
-  if (vertices_.empty()) return shown_ == Shown::Nothing;
-  if (atlas_.Changed() || viewportSize != shownSize_) return false;
-  return (shown_ == Shown::Direct && vertices_ == drawnDirect_) || (shown_ == Shown::Layer && vertices_ == layerVertices_);
+bool UiRenderer::ShowsAsLastDrawn(glm::ivec2 size) const {
+  return !atlas_.Changed() && size == drawnSize_ && vertices_ == drawn_;
 }
 
-// A look the interface shows for the first time is drawn straight into the frame; only once it
-// has stayed for a frame is it drawn into the layer, which then saves drawing it again under a
-// scene that moves. An interface that changes every frame (a counter running up) never pays for
-// the layer, and the first frame of all needs no more than the one program.
-void UiRenderer::Draw() {
-  if (vertices_.empty()) {
-    layerVertices_.clear();
-    drawnDirect_.clear();
-    shown_ = Shown::Nothing;
-    return;
-  }
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  shownSize_ = {viewport[2], viewport[3]};
+namespace {
+
+/// The triangles of a vertex list, three vertices each.
+template <class Vertex>
+struct Triangle {
+  std::array<Vertex, 3> corners;
+  friend bool operator==(const Triangle&, const Triangle&) = default;
+};
+
+template <class Vertex>
+std::vector<Triangle<Vertex>> Triangles(const std::vector<Vertex>& vertices) {
+  std::vector<Triangle<Vertex>> out(vertices.size() / 3);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i].corners = {vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]};
+  return out;
+}
+
+}  // namespace
+
+std::optional<PixelRect> UiRenderer::ChangedRegion(glm::ivec2 size) const {
+  if (size != drawnSize_) return PixelRect::Whole(size);
+  PixelRect changed;
+  ForEachUnmatched(
+      Triangles(drawn_), Triangles(vertices_), [](const Triangle<Vertex>& t) { return HashBytes(t.corners); },
+      [&](const Triangle<Vertex>& t) {
+        glm::vec2 low(1e30f), high(-1e30f);
+        for (const Vertex& corner : t.corners) {
+          low = glm::min(low, corner.position);
+          high = glm::max(high, corner.position);
+        }
+        changed |= PixelRect::FromDevice(low, high, size);
+      });
+  if (changed.Empty()) return std::nullopt;
+  return changed.GrownWithin(2, size);
+}
+
+void UiRenderer::DrawOver(glm::ivec2 size) {
   UploadAtlas();
-  if (shownSize_ == layerSize_ && vertices_ == layerVertices_) {
-    DrawLayer();
-    shown_ = Shown::Layer;
-    return;
-  }
-  if (vertices_ != drawnDirect_) {
-    DrawVertices();
-    drawnDirect_ = vertices_;
-    shown_ = Shown::Direct;
-    return;
-  }
-  UpdateLayer(shownSize_);
-  DrawLayer();
-  drawnDirect_.clear();
-  shown_ = Shown::Layer;
+  if (!vertices_.empty()) DrawVertices();
+  drawn_ = vertices_;
+  drawnSize_ = size;
 }
 
 void UiRenderer::UploadAtlas() {
@@ -521,88 +498,6 @@ void UiRenderer::AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high
     vertices_.push_back({device, uvs[static_cast<std::size_t>(i)], {color.r, color.g, color.b, color.a},
                          {kKindGlyph, 0.0f, 0.0f, 0.0f}, {bold, outline}});
   }
-}
-
-void UiRenderer::UpdateLayer(glm::ivec2 size) {
-  GLint framebuffer = 0;
-  GLint viewport[4];
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  if (size != layerSize_) {
-    glBindTexture(GL_TEXTURE_2D, layerTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      LogError("gl", "the interface layer's framebuffer is incomplete");
-    layerSize_ = size;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
-  glViewport(0, 0, size.x, size.y);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  DrawVertices();
-  layerVertices_ = vertices_;
-  CoverLayer();
-
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
-}
-
-void UiRenderer::CoverLayer() {
-  // The layer is laid over the frame only in the cells of a coarse grid that something
-  // touches: the board between the panels costs nothing.
-  constexpr int kColumns = 9, kRows = 16;
-  std::array<bool, kColumns * kRows> touched{};
-  for (std::size_t i = 0; i + 2 < vertices_.size(); i += 3) {
-    glm::vec2 low(1.0f), high(-1.0f);
-    for (std::size_t k = i; k < i + 3; ++k) {
-      low = glm::min(low, vertices_[k].position);
-      high = glm::max(high, vertices_[k].position);
-    }
-    const auto cell = [](float device, int count) {
-      return std::clamp(static_cast<int>((device * 0.5f + 0.5f) * static_cast<float>(count)), 0, count - 1);
-    };
-    for (int row = cell(low.y, kRows); row <= cell(high.y, kRows); ++row)
-      for (int column = cell(low.x, kColumns); column <= cell(high.x, kColumns); ++column)
-        touched[static_cast<std::size_t>(row * kColumns + column)] = true;
-  }
-  std::vector<glm::vec2> corners;
-  for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) {
-      if (!touched[static_cast<std::size_t>(row * kColumns + column)]) continue;
-      const glm::vec2 low(-1.0f + 2.0f * static_cast<float>(column) / kColumns, -1.0f + 2.0f * static_cast<float>(row) / kRows);
-      const glm::vec2 high(-1.0f + 2.0f * static_cast<float>(column + 1) / kColumns,
-                           -1.0f + 2.0f * static_cast<float>(row + 1) / kRows);
-      for (const glm::vec2& p : {low, glm::vec2(high.x, low.y), high, low, high, glm::vec2(low.x, high.y)}) corners.push_back(p);
-    }
-  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec2)), corners.data(), GL_STATIC_DRAW);
-  layerCornerCount_ = static_cast<int>(corners.size());
-}
-
-void UiRenderer::DrawLayer() {
-  if (layerCornerCount_ == 0) return;
-  composite_.Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, layerTexture_);
-  glUniform1i(composite_.Uniform("uLayer"), 0);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(quadVertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, layerCornerCount_);
-  ++drawCalls_;
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/core/color.h"
 #include "platform/ui/font.h"
 #include "platform/render/gl_shader.h"
+#include "platform/render/scene_renderer.h"
 
 namespace platform {
 
@@ -24,11 +26,11 @@ struct SpriteLayer;
 /// built-in sprites, see sprite_catalogue.h) and text (signed-distance glyphs), with the
 /// alpha of canvas groups and the position, rotation and scale of every element. A button
 /// that a press would not click (not interactable, or under a canvas group that is not) is
-/// drawn greyed and dimmed, with everything that belongs to it (icons, labels, badges). The drawn
-/// interface is kept in a layer of its own and only drawn again when something in it
-/// changed: most frames of the game show the same panels, and shading them is what costs a
-/// software renderer most. Needs a current OpenGL ES 3.0 context for its whole life.
-class UiRenderer {
+/// drawn greyed and dimmed, with everything that belongs to it (icons, labels, badges). It is
+/// drawn over the scene into the scene's picture, which keeps it from frame to frame: a frame
+/// draws it again only where it or the scene under it changed. Needs a current OpenGL ES 3.0
+/// context for its whole life.
+class UiRenderer final : public SceneOverlay {
  public:
   /// `fontsDir` holds the text font "Comfortaa-Bold.ttf" and the icon font "FontAwesome.ttf".
   explicit UiRenderer(const std::filesystem::path& fontsDir);
@@ -36,17 +38,11 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  /// Draws into the current viewport, which shows the world's whole screen.
-  void Render(World& world) {
-    Prepare(world);
-    Draw();
-  }
   /// Works out what the interface shows now, without drawing.
   void Prepare(World& world);
-  /// The prepared interface is the one drawn last, into a viewport of this size.
-  bool ShowsAsLastDrawn(glm::ivec2 viewportSize) const;
-  /// Draws the prepared interface into the current viewport.
-  void Draw();
+  bool ShowsAsLastDrawn(glm::ivec2 size) const override;
+  std::optional<PixelRect> ChangedRegion(glm::ivec2 size) const override;
+  void DrawOver(glm::ivec2 size) override;
   /// Draw calls of the last frame.
   int DrawCalls() const { return drawCalls_; }
 
@@ -67,30 +63,14 @@ class UiRenderer {
   void AddShape(const Affine& transform, glm::vec2 low, glm::vec2 high, float radius, float softness, Color color);
   void AddGlyph(const Affine& transform, glm::vec2 low, glm::vec2 high, const GlyphAtlas::Glyph& glyph, Color color,
                 float bold, float outline);
-  /// Draws the frame's vertices into the layer.
-  void UpdateLayer(glm::ivec2 size);
   /// Draws the frame's vertices into the bound framebuffer.
   void DrawVertices();
   /// Sends the glyphs added since the last frame to the atlas texture.
   void UploadAtlas();
-  /// Finds the parts of the layer that hold something.
-  void CoverLayer();
-  /// Blends the layer over the current viewport.
-  void DrawLayer();
 
   GlProgram program_;
-  GlProgram composite_;
-  unsigned layerTexture_ = 0;
-  unsigned layerFramebuffer_ = 0;
-  glm::ivec2 layerSize_{0};
-  std::vector<Vertex> layerVertices_;  // what the layer shows
-  std::vector<Vertex> drawnDirect_;    // what the last frame drew straight into the frame, if it did
-  enum class Shown { Nothing, Direct, Layer };
-  Shown shown_ = Shown::Nothing;       // how the last frame showed the interface
-  glm::ivec2 shownSize_{0};            // in a viewport of this size
-  unsigned quadVertexArray_ = 0;
-  unsigned quadBuffer_ = 0;
-  int layerCornerCount_ = 0;  // corners of the cells of the layer that hold something
+  std::vector<Vertex> drawn_;  // what the scene's picture holds of the interface
+  glm::ivec2 drawnSize_{0};    // in a viewport of this size
   GlyphAtlas atlas_;
   unsigned atlasTexture_ = 0;
   unsigned vertexArray_ = 0;

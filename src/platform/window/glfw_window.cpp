@@ -5,6 +5,8 @@
 
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_EGL
+#include <GLFW/glfw3native.h>
 
 #include "platform/render/gl_renderer.h"
 #include "platform/services/input.h"
@@ -70,6 +72,18 @@ GLFWwindow* CreateWindow(const WindowOptions& options, int contextApi) {
   return glfwCreateWindow(options.size.x, options.size.y, options.title.c_str(), nullptr, nullptr);
 }
 
+/// Asks EGL to keep the window's picture across a swap, so that a frame need only draw what
+/// changed into it; false when the window's context is not EGL's or EGL refuses.
+bool KeepFrameAcrossSwaps(GLFWwindow* window) {
+  if (glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API) != GLFW_EGL_CONTEXT_API) return false;
+  const EGLDisplay display = glfwGetEGLDisplay();
+  const EGLSurface surface = glfwGetEGLSurface(window);
+  if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+  if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) != EGL_TRUE) return false;
+  EGLint behaviour = EGL_BUFFER_DESTROYED;
+  return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED;
+}
+
 }  // namespace
 
 void CloseWindowSystem() {
@@ -91,6 +105,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowOptions& options, std::
   glfwSwapInterval(1);
   std::unique_ptr<GlfwWindow> result(new GlfwWindow(window));
   result->fixedStep_ = options.fixedStep;
+  result->keepsFrame_ = KeepFrameAcrossSwaps(window);
   if (options.fullscreen) result->SetFullscreen(true);
   return result;
 }
@@ -192,7 +207,7 @@ bool GlfwWindow::PresentIfChanged(World& world, GlRenderer& renderer) {
     return true;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!renderer.RenderIfChanged(world, FramebufferSize())) return false;
+  if (!renderer.RenderIfChanged(world, FramebufferSize(), keepsFrame_)) return false;
   glfwSwapBuffers(window_);
   return true;
 }

@@ -91,6 +91,7 @@ class GlfwWindow {
   PointerRouter pointer_;
   bool fixedStep_ = false;
   bool mustPresent_ = true;  // nothing shown yet, or the window system lost the picture
+  bool keepsFrame_ = false;  // a swap leaves the presented frame in the framebuffer (EGL's preserved swaps)
   std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 

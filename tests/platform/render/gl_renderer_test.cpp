@@ -455,6 +455,44 @@ TEST_F(InterfaceTest, AFrameIsDrawnOnlyWhenItWouldLookDifferent) {
   EXPECT_EQ(grabber_->Grab(world_).Pixels(), shown);
 }
 
+// The interface is drawn into the scene's picture: a frame draws again only where it or the
+// board changed, and shows what drawing the whole frame shows.
+TEST_F(InterfaceTest, AnInterfaceChangedInPartIsTheWholeFrame) {
+  SceneObject& block = Block("block", {-2.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  SceneObject& label = Element("label", *panel_, {0.0f, 600.0f}, {800.0f, 200.0f});
+  auto& text = label.AddComponent<Text>();
+  text.text = "COINS 10";
+  SceneObject& badge = Element("badge", *panel_, {-300.0f, -700.0f}, {200.0f, 200.0f});
+  auto& image = badge.AddComponent<Image>();
+  image.color = {0.2f, 0.4f, 0.9f, 0.8f};
+  const std::vector<std::function<void()>> changes = {
+      [] {},
+      [&] { text.text = "COINS 11"; },
+      [&] { badge.SetLocalPosition({-200.0f, -700.0f, 0.0f}); },
+      [&] { block.SetPosition({-1.0f, 1.0f, 0.0f}); },
+      [&] { image.color.a = 0.3f; },
+      [&] { label.SetActive(false); },
+      [] {},
+  };
+  // A window whose swaps keep its frame gets only what changed drawn into it.
+  GlRenderer keptRenderer(std::string(TAPWRIGHT_SOURCE_DIR) + "/assets/fonts");
+  OffscreenTarget kept(270, 480);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    const Frame drawn = Grab();
+    kept.Bind();
+    keptRenderer.RenderIfChanged(world_, {270, 480}, true);
+    ASSERT_EQ(kept.ReadPixels(), drawn.Pixels()) << "kept frame, change " << i;
+    if (i == 1) {
+      EXPECT_GT(grabber_->Renderer().Stats().redrawnShare, 0.0f);
+      EXPECT_LT(grabber_->Renderer().Stats().redrawnShare, 0.2f);
+    }
+    testsupport::FrameGrabber fresh(glm::ivec2(270, 480), std::string(TAPWRIGHT_SOURCE_DIR) + "/assets/fonts");
+    ASSERT_EQ(drawn.Pixels(), fresh.Grab(world_).Pixels()) << "change " << i;
+  }
+  EXPECT_TRUE(grabber_->Renderer().Stats().reusedImage);
+}
+
 TEST_F(InterfaceTest, SpritesTextAndTurnedElementsDrawWhereTheyArePlaced) {
   SceneObject& button = Element("button", *panel_, {-270.0f, 480.0f}, {400.0f, 200.0f});
   auto& image = button.AddComponent<Image>();
