@@ -22,6 +22,10 @@ struct PixelRect {
   static PixelRect Whole(glm::ivec2 size) { return {0, 0, size.x, size.y}; }
   bool Empty() const { return x1 <= x0 || y1 <= y0; }
   long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  /// The two share a pixel.
+  bool Meets(const PixelRect& other) const {
+    return !Empty() && !other.Empty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+  }
   PixelRect& operator|=(const PixelRect& other) {
     if (other.Empty()) return *this;
     *this = Empty() ? other

@@ -874,16 +874,34 @@ void SceneRenderer::BindInstanceAttributes(std::size_t firstInstance) {
 void SceneRenderer::DrawShadowPass(const Frame& frame) {
   std::vector<std::pair<const GpuMesh*, glm::mat4>> sorted(frame.casters.begin(), frame.casters.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Most frames of a puzzle are still: the map from the last frame serves as it is.
+  // Most frames of a puzzle are still: the map from the last frame serves as it is. When casters
+  // moved under the same light, the map is drawn again only where they were and are.
   if (sorted == shadowCasters_ && frame.lightViewProjection == shadowLight_) return;
+  const glm::ivec2 mapSize(kShadowMapSize);
+  PixelRect changed = PixelRect::Whole(mapSize);
+  if (frame.lightViewProjection == shadowLight_) {
+    changed = {};
+    ForEachUnmatched(
+        shadowCasters_, sorted, [](const auto& caster) { return HashBytes(caster.second, HashBytes(caster.first)); },
+        [&](const auto& caster) {
+          changed |= ScreenRect(frame.lightViewProjection, WorldCorners(*caster.first->data, caster.second), mapSize);
+        });
+    changed = changed.GrownWithin(2, mapSize);
+  }
   shadowCasters_ = std::move(sorted);
   shadowLight_ = frame.lightViewProjection;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const auto& casters = shadowCasters_;
+  // Casters wholly outside the part drawn again are left out, in the same order otherwise.
+  std::vector<std::pair<const GpuMesh*, glm::mat4>> casters;
+  for (const auto& caster : shadowCasters_)
+    if (changed == PixelRect::Whole(mapSize) ||
+        changed.Meets(ScreenRect(frame.lightViewProjection, WorldCorners(*caster.first->data, caster.second), mapSize)))
+      casters.push_back(caster);
   if (!casters.empty()) {
     std::vector<Instance> instances;
     instances.reserve(casters.size());
@@ -906,6 +924,7 @@ void SceneRenderer::DrawShadowPass(const Frame& frame) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::UseLitProgram(const GlProgram& program, const Frame& frame) const {
@@ -1252,12 +1271,28 @@ void SceneRenderer::DrawFrame(Frame& frame, const Target& target) {
   });
   std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-  DrawItems(frame, frame.opaque, false);
+  // Drawing a part of the picture, the slots wholly outside it are left out (in the same order
+  // otherwise, so that the part comes out as the whole frame would): they would only be clipped.
+  const glm::ivec2 size(target.viewport[2], target.viewport[3]);
+  const PixelRect region = target.scissor ? PixelRect{target.scissorBox[0] - target.viewport[0],
+                                                      target.scissorBox[1] - target.viewport[1],
+                                                      target.scissorBox[0] - target.viewport[0] + target.scissorBox[2],
+                                                      target.scissorBox[1] - target.viewport[1] + target.scissorBox[3]}
+                                          : PixelRect::Whole(size);
+  const auto within = [&](const std::vector<DrawItem>& items) {
+    if (region == PixelRect::Whole(size)) return items;
+    std::vector<DrawItem> kept;
+    for (const DrawItem& item : items)
+      if (region.Meets(ScreenRect(frame.viewProjection, WorldCorners(*item.mesh->data, item.instance.model), size)))
+        kept.push_back(item);
+    return kept;
+  };
+  DrawItems(frame, within(frame.opaque), false);
   // A software renderer starts shading only when the commands are flushed: let it shade the
   // bulk of the frame while the rest is being sent.
   glFlush();
   DrawParticles(frame);
-  DrawItems(frame, frame.transparent, true);
+  DrawItems(frame, within(frame.transparent), true);
   DrawVignette(frame);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
