@@ -28,7 +28,7 @@ seconds="$2"
 bash scripts/setup.sh
 build_dir=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" \
-    -DTAPWRIGHT_FUZZ=ON -DBUILD_TESTING=OFF -DTAPWRIGHT_BENCH=OFF \
+    -DTAPWRIGHT_FUZZ=ON -DTAPWRIGHT_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >&2
 build_targets=()
 for target in "${targets[@]}"; do build_targets+=(--target "fuzz_$target"); done
