@@ -1,16 +1,14 @@
 #include "driver/replay.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <system_error>
 
 #include "driver/command_line.h"
 #include "driver/headless_driver.h"
 #include "driver/recording.h"
 #include "driver/state_hash.h"
+#include "platform/services/temporary_folder.h"
 #include "platform/store/sqlite_store.h"
 
 namespace tapwright {
@@ -23,27 +21,6 @@ constexpr long long kMaxFrame = 24LL * 60 * 60 * 60;
 /// How the driver's answer begins when a save failed (the command itself took effect).
 constexpr const char* kSaveFailure = "progress not saved";
 
-/// A folder of the replay's own under the system's temporary folder, gone with it.
-class ReplayFolder {
- public:
-  ReplayFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapwright-replay-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ReplayFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ReplayFolder(const ReplayFolder&) = delete;
-  ReplayFolder& operator=(const ReplayFolder&) = delete;
-
-  /// Empty when no folder could be made.
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 /// A recording that cannot be played: the message goes out with its line number.
 struct BadRecording {
   int line;
@@ -52,7 +29,7 @@ struct BadRecording {
 
 /// The options the recorded session ran with; its store (when it had a file) is written to a
 /// fresh file in `folder`.
-GameOptions OptionsOf(const json& header, const ReplayFolder& folder) {
+GameOptions OptionsOf(const json& header, const platform::TemporaryFolder& folder) {
   if (!header.is_object() || header.value("format", "") != kRecordingFormat)
     throw BadRecording{1, "not a recording (its first line must be the header written by --record)"};
   if (header.value("version", 0) != kRecordingVersion)
@@ -135,7 +112,7 @@ int Replay(const std::filesystem::path& file, std::ostream& out, std::ostream& e
   try {
     std::string first;
     std::getline(in, first);
-    const ReplayFolder folder;
+    const platform::TemporaryFolder folder("tapwright-replay");
     const json header = json::parse(first, nullptr, false);
     const GameOptions options = OptionsOf(header, folder);
     if (const std::string made = header.value("game", ""); made != VersionText())

@@ -1,18 +1,16 @@
 #include "reliability/fuzz_inputs.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "board/level_reader.h"
 #include "driver/headless_driver.h"
 #include "platform/core/log.h"
+#include "platform/services/temporary_folder.h"
 
 namespace reliability {
 namespace {
@@ -25,14 +23,12 @@ constexpr long long kLongestFrames = 60;
 /// Pins of a fuzzed level that get a tap.
 constexpr int kTappedPins = 4;
 
-/// One folder for the levels under test, made once a process and emptied by the system's
-/// temporary-file cleaning (fuzzing runs many inputs a second: no folder per input).
+/// One folder for the levels under test, made once a process (fuzzing runs many inputs a second:
+/// no folder per input) and removed when the process ends.
 const std::filesystem::path& LevelFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapwright-fuzz-XXXXXX").string();
-    return std::filesystem::path(mkdtemp(pattern.data()) != nullptr ? pattern : std::string("."));
-  }();
-  return folder;
+  static const platform::TemporaryFolder folder("tapwright-fuzz");
+  static const std::filesystem::path path = folder.Path().empty() ? std::filesystem::path(".") : folder.Path();
+  return path;
 }
 
 tapwright::GameOptions InMemory() {

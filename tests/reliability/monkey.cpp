@@ -21,6 +21,7 @@
 #include "hammers/hook.h"
 #include "hammers/pin.h"
 #include "platform/scene/scene_object.h"
+#include "platform/services/temporary_folder.h"
 #include "platform/ui/ui_canvas.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
@@ -391,30 +392,11 @@ class Player {
   std::string failure_;
 };
 
-/// A folder of its own for the monkey's store, gone with it.
-class StoreFolder {
- public:
-  StoreFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapwright-monkey-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~StoreFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  StoreFolder(const StoreFolder&) = delete;
-  StoreFolder& operator=(const StoreFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 std::optional<MonkeyFailure> Monkey::Run() {
   stats_ = {};
-  const StoreFolder folder;
+  const platform::TemporaryFolder folder("tapwright-monkey");
   Player player(plan_, stats_, folder.Path() / "progress.db");
   return player.Play();
 }

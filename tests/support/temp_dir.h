@@ -1,34 +1,27 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
+#include "platform/services/temporary_folder.h"
+
 namespace testsupport {
 
-/// A fresh folder under the system's temporary folder, removed with its contents at the end.
+/// A fresh folder under the system's temporary folder, removed with its contents at the end; a
+/// test that can't have one stops at once rather than writing somewhere else.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapwright-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = pattern;
+  TempDir() : folder_("tapwright-test") {
+    if (folder_.Path().empty()) throw std::runtime_error("no temporary folder for the test could be made");
   }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return folder_.Path(); }
 
  private:
-  std::filesystem::path path_;
+  platform::TemporaryFolder folder_;
 };
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& content) {
