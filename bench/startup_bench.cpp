@@ -3,11 +3,10 @@
 // this benchmark in the same run on a virtual display. Start-up: from the fork of the process to
 // the return of its first glfwSwapBuffers, as bench/first_frame_probe.c tells it; the fastest of
 // ten starts each, taken in turns; target: at most 1.5 times the bare program.
-// Memory: peak resident memory over five seconds, the game on its largest level; target: at most
-// the bare program's and 25 MB.
+// Memory: peak resident memory over five seconds, the game on its largest level, as each program
+// reads it of itself when it exits; target: at most the bare program's and 25 MB.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,8 @@ namespace {
 constexpr int kStarts = 10;
 
 /// A finished run of a program: its wall time, when it first presented a frame (seconds after
-/// its start, negative when it did not) and its peak resident memory.
+/// its start, negative when it did not) and its peak resident memory, both as the probe
+/// loaded into it (bench/first_frame_probe.c) told them.
 struct Run {
   double seconds = 0.0;
   double firstFrameSeconds = -1.0;
@@ -66,13 +67,17 @@ Run RunProgram(const std::string& executable, const std::vector<std::string>& ar
   while (read(probe[0], &c, 1) == 1) told += c;
   close(probe[0]);
   int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
+  waitpid(child, &status, 0);
   Run run;
   run.seconds = MonotonicSeconds() - start;
-  if (!told.empty()) run.firstFrameSeconds = std::stod(told) * 1e-9 - start;
-  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::istringstream lines(told);
+  std::string what;
+  double value = 0.0;
+  while (lines >> what >> value) {
+    if (what == "frame") run.firstFrameSeconds = value * 1e-9 - start;
+    if (what == "peak") run.peakMegabytes = value / 1024.0;  // kilobytes
+  }
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.peakMegabytes > 0.0;
   return run;
 }
 
