@@ -75,7 +75,7 @@ BENCHMARK(BM_EmptyFrameWindowed)->Unit(benchmark::kMillisecond)->MinTime(kMinSec
 
 /// Anti-aliasing of the scene with 4 samples a pixel, even on a software renderer, which the game
 /// leaves out there: the benchmarks with it measure what it would cost.
-constexpr platform::RendererOptions kFourSamples{.msaaSamples = 4, .msaaOnSoftwareRenderer = true};
+const platform::RendererOptions kFourSamples{.msaaSamples = 4, .msaaOnSoftwareRenderer = true};
 
 /// Frames of a scene (StillBoard, Playthrough) drawn on a target (Offscreen, Windowed) as the
 /// game's window draws them (a frame that looks as the last one is not presented again), each

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,24 +114,51 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPresentedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// Points the programs this process starts at caches of their own (XDG_CACHE_HOME, where the
+/// game keeps its GL programs and Mesa its shaders) for the life of the object.
+class OwnCaches {
+ public:
+  explicit OwnCaches(const std::filesystem::path& folder) {
+    if (const char* previous = std::getenv("XDG_CACHE_HOME")) previous_ = previous;
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+  }
+  ~OwnCaches() {
+    if (previous_) {
+      setenv("XDG_CACHE_HOME", previous_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CACHE_HOME");
+    }
+  }
+  OwnCaches(const OwnCaches&) = delete;
+  OwnCaches& operator=(const OwnCaches&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
 // Five seconds in a window: the game on its largest level, the bare program clearing its window.
+// The game is measured as a player finds it from the second start on: a first run in the same
+// caches (empty at first) builds its GL programs and Mesa's shaders, and its peak is told too.
 void BM_ResidentMemory(benchmark::State& state) {
   testsupport::XvfbDisplay display("720x1280x24");
   testsupport::TempDir dir;
   const std::filesystem::path store = dir.Path() / "progress.db";
   benchbase::GameAtLevel(store, {}, benchbase::LargestShippedLevel()).reset();
+  const OwnCaches caches(dir.Path() / "cache");
+  const Run firstStart = RunGame({"--frames", "300", "--store", store.string()});
   Run game;
   Run bare;
   for (auto _ : state) {
     game = RunGame({"--frames", "300", "--store", store.string()});
     bare = RunBareWindow({"--frames", "300", "--size", "540x960"});
   }
-  if (!display.Ok() || !game.ok || !bare.ok) {
+  if (!display.Ok() || !firstStart.ok || !game.ok || !bare.ok) {
     state.SkipWithError("the game or the bare window did not run in a window");
     return;
   }
   state.counters["game_MB"] = game.peakMegabytes;
   state.counters["bare_MB"] = bare.peakMegabytes;
+  state.counters["first_start_MB"] = firstStart.peakMegabytes;
 }
 BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -8,6 +8,7 @@
 #include "driver/state_hash.h"
 #include "platform/audio/openal_audio.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/services/data_dirs.h"
 #include "platform/window/glfw_window.h"
 
 namespace tapwright {
@@ -45,7 +46,9 @@ std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, lon
       recorder->Input(world->Clock().Frame(), CommandOf(input));
     });
   }
-  platform::GlRenderer renderer(AssetsDir() / "fonts");
+  const std::filesystem::path cache = platform::UserCacheDir();
+  platform::GlRenderer renderer(AssetsDir() / "fonts",
+                                {.programBinaries = cache.empty() ? cache : cache / "gl-programs"});
   window->Run(*world, renderer, frames);
   if (recorder) recorder->End(world->Clock().Frame(), StateHash(*world));
   return 0;

@@ -48,7 +48,9 @@ int SamplesFor(const RendererOptions& options) {
 }  // namespace
 
 GlRenderer::GlRenderer(const std::filesystem::path& fontsDir, const RendererOptions& options)
-    : scene_(SamplesFor(options)), ui_(fontsDir) {}
+    : binaries_(options.programBinaries.empty() ? std::nullopt : std::optional<ProgramBinaries>(options.programBinaries)),
+      scene_(SamplesFor(options), binaries_ ? &*binaries_ : nullptr),
+      ui_(fontsDir, binaries_ ? &*binaries_ : nullptr) {}
 
 bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always, bool framebufferKept) {
   letterbox_ = Letterbox::Fit(world.ScreenSize(), glm::vec2(frameSize));

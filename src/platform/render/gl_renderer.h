@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 
 #include "platform/ui/letterbox.h"
+#include "platform/render/gl_shader.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
 
@@ -24,6 +26,9 @@ struct RendererOptions {
   /// about 1.7 times as long with 4 samples, which a played game cannot afford there, so it
   /// draws one sample a pixel unless this is set (pictures written to files set it).
   bool msaaOnSoftwareRenderer = false;
+  /// Folder where the linked GL programs are kept between runs (see ProgramBinaries); a later
+  /// run links them without compiling, which on Mesa saves some 7 MB. Empty: none are kept.
+  std::filesystem::path programBinaries{};
 };
 
 /// Draws whole frames of a world with OpenGL ES 3.0: the world's screen letterboxed into the
@@ -54,6 +59,7 @@ class GlRenderer {
  private:
   bool Draw(World& world, glm::ivec2 frameSize, bool always, bool framebufferKept);
 
+  std::optional<ProgramBinaries> binaries_;  // before the renderers, whose programs use it
   SceneRenderer scene_;
   UiRenderer ui_;
   Letterbox letterbox_;

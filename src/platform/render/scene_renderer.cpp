@@ -552,15 +552,15 @@ struct SceneRenderer::Frame {
   std::optional<PixelRect> particles;
 };
 
-SceneRenderer::SceneRenderer(int msaaSamples)
+SceneRenderer::SceneRenderer(int msaaSamples, const ProgramBinaries* binaries)
     : image_(std::make_unique<SceneImage>()),
       multisampled_(msaaSamples > 1 ? std::make_unique<Multisampled>(msaaSamples) : nullptr),
-      picture_("still picture", kPictureVertex, kPictureFragment),
-      lit_("lit", kLitVertex, ShadowedFragment(kLitFragment, kLitShadowSpread)),
-      floor_("floor", kLitVertex, ShadowedFragment(kFloorFragment, kFloorShadowSpread)),
-      depth_("shadow depth", kDepthVertex, kDepthFragment),
-      particle_("particles", kParticleVertex, kParticleFragment),
-      vignette_("vignette", kVignetteVertex, kVignetteFragment) {
+      picture_("still picture", kPictureVertex, kPictureFragment, binaries),
+      lit_("lit", kLitVertex, ShadowedFragment(kLitFragment, kLitShadowSpread), binaries),
+      floor_("floor", kLitVertex, ShadowedFragment(kFloorFragment, kFloorShadowSpread), binaries),
+      depth_("shadow depth", kDepthVertex, kDepthFragment, binaries),
+      particle_("particles", kParticleVertex, kParticleFragment, binaries),
+      vignette_("vignette", kVignetteVertex, kVignetteFragment, binaries) {
   if (multisampled_ != nullptr && multisampled_->Samples() < 2) multisampled_.reset();
   glGenVertexArrays(1, &pictureVertexArray_);
   glGenFramebuffers(1, &pictureReadFramebuffer_);

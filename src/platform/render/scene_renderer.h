@@ -58,8 +58,8 @@ struct RenderStats {
 class SceneRenderer {
  public:
   /// `msaaSamples` samples a pixel smooth the scene's edges (capped at what the GL offers); 1
-  /// draws one.
-  explicit SceneRenderer(int msaaSamples = 1);
+  /// draws one. Its programs are kept in `binaries` (none: built from their source every time).
+  explicit SceneRenderer(int msaaSamples = 1, const ProgramBinaries* binaries = nullptr);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;

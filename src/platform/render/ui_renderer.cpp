@@ -148,8 +148,8 @@ struct UiRenderer::Paint {
   }
 };
 
-UiRenderer::UiRenderer(const std::filesystem::path& fontsDir)
-    : program_("interface", kVertexShader, kFragmentShader) {
+UiRenderer::UiRenderer(const std::filesystem::path& fontsDir, const ProgramBinaries* binaries)
+    : program_("interface", kVertexShader, kFragmentShader, binaries) {
   std::string error;
   if (!atlas_.Load(fontsDir / "Comfortaa-Bold.ttf", fontsDir / "FontAwesome.ttf", error))
     LogError("render", error + "; text and icons will be missing");

@@ -32,8 +32,9 @@ struct SpriteLayer;
 /// context for its whole life.
 class UiRenderer final : public SceneOverlay {
  public:
-  /// `fontsDir` holds the text font "Comfortaa-Bold.ttf" and the icon font "FontAwesome.ttf".
-  explicit UiRenderer(const std::filesystem::path& fontsDir);
+  /// `fontsDir` holds the text font "Comfortaa-Bold.ttf" and the icon font "FontAwesome.ttf". Its
+  /// program is kept in `binaries` (none: built from its source every time).
+  explicit UiRenderer(const std::filesystem::path& fontsDir, const ProgramBinaries* binaries = nullptr);
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;

@@ -55,6 +55,16 @@ std::filesystem::path UserDataDir() {
   return dir;
 }
 
+std::filesystem::path UserCacheDir() {
+  std::filesystem::path cacheHome = AbsolutePathFromEnv("XDG_CACHE_HOME");
+  if (cacheHome.empty()) {
+    const std::filesystem::path home = HomeDir();
+    if (home.empty()) return {};
+    cacheHome = home / ".cache";
+  }
+  return cacheHome / "tapwright";
+}
+
 std::filesystem::path ExecutableDir() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);

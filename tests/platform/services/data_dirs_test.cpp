@@ -55,4 +55,25 @@ TEST_F(DataDirsTest, FolderThatCannotBeCreatedIsLogged) {
   EXPECT_THAT(errors[0], testing::HasSubstr((dir_.Path() / "blocker" / "tapwright").string()));
 }
 
+// The cache folder follows the same rules with XDG_CACHE_HOME and ~/.cache; it is not made until
+// something is written into it, and with neither variable naming a folder there is none.
+TEST_F(DataDirsTest, CacheFolderFollowsXdgCacheHomeThenHomeAndIsNotCreated) {
+  struct Case {
+    std::optional<std::string> cacheHome;
+    std::optional<std::string> home;
+    std::filesystem::path expected;
+  };
+  const std::string root = dir_.Path().string();
+  for (const Case& c : {Case{root + "/xdg", root + "/home", dir_.Path() / "xdg" / "tapwright"},
+                        Case{std::nullopt, root + "/home", dir_.Path() / "home" / ".cache" / "tapwright"},
+                        Case{std::string("relative/cache"), root + "/home", dir_.Path() / "home" / ".cache" / "tapwright"},
+                        Case{std::string(""), root + "/home", dir_.Path() / "home" / ".cache" / "tapwright"}}) {
+    ScopedEnv xdg("XDG_CACHE_HOME", c.cacheHome);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(platform::UserCacheDir(), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(c.expected));
+  }
+  EXPECT_TRUE(log_.Entries().empty());
+}
+
 }  // namespace
