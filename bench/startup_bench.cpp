@@ -136,7 +136,8 @@ class OwnCaches {
   std::optional<std::string> previous_;
 };
 
-// Five seconds in a window: the game on its largest level, the bare program clearing its window.
+// Five seconds in a window: the game on its largest level, the bare program clearing its window
+// (and, for comparison, drawing one shaded triangle as well).
 // The game is measured as a player finds it from the second start on: a first run in the same
 // caches (empty at first) builds its GL programs and Mesa's shaders, and its peak is told too.
 void BM_ResidentMemory(benchmark::State& state) {
@@ -148,17 +149,20 @@ void BM_ResidentMemory(benchmark::State& state) {
   const Run firstStart = RunGame({"--frames", "300", "--store", store.string()});
   Run game;
   Run bare;
+  Run triangle;
   for (auto _ : state) {
     game = RunGame({"--frames", "300", "--store", store.string()});
     bare = RunBareWindow({"--frames", "300", "--size", "540x960"});
+    triangle = RunBareWindow({"--frames", "300", "--size", "540x960", "--triangle"});
   }
-  if (!display.Ok() || !firstStart.ok || !game.ok || !bare.ok) {
+  if (!display.Ok() || !firstStart.ok || !game.ok || !bare.ok || !triangle.ok) {
     state.SkipWithError("the game or the bare window did not run in a window");
     return;
   }
   state.counters["game_MB"] = game.peakMegabytes;
   state.counters["bare_MB"] = bare.peakMegabytes;
   state.counters["first_start_MB"] = firstStart.peakMegabytes;
+  state.counters["bare_triangle_MB"] = triangle.peakMegabytes;
 }
 BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

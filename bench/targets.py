@@ -115,7 +115,10 @@ TARGETS = [
         lambda r: counter_of(r, "BM_ResidentMemory", "game_MB"),
         lambda r: None if counter_of(r, "BM_ResidentMemory", "bare_MB") is None
         else counter_of(r, "BM_ResidentMemory", "bare_MB") + 25.0,
-        lambda a, b, r: f"{a:.1f} MB vs {b:.1f} MB"),
+        lambda a, b, r: f"{a:.1f} MB vs {b:.1f} MB"
+                        + ("" if counter_of(r, "BM_ResidentMemory", "bare_triangle_MB") is None
+                           else f" (bare drawing a triangle {counter_of(r, 'BM_ResidentMemory', 'bare_triangle_MB'):.1f} MB,"
+                                f" first start {counter_of(r, 'BM_ResidentMemory', 'first_start_MB'):.1f} MB)")),
 ]
 
 
