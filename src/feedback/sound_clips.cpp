@@ -548,7 +548,9 @@ std::shared_ptr<const platform::AudioClip> Build(std::string_view name) {
   auto clip = std::make_shared<platform::AudioClip>();
   clip->name = std::string(name);
   clip->sampleRate = kSampleRate;
-  clip->samples = recipe->synthesise();
+  const Samples synthesised = recipe->synthesise();
+  clip->samples.resize(synthesised.size());
+  std::transform(synthesised.begin(), synthesised.end(), clip->samples.begin(), platform::AudioClip::FromUnit);
   return clip;
 }
 

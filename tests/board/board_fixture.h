@@ -302,7 +302,7 @@ class BoardWorld {
     auto& source = owner.AddComponent<platform::AudioSource>();
     auto sound = std::make_shared<platform::AudioClip>();
     sound->name = clip;
-    sound->samples.assign(441, 0.0f);
+    sound->samples.assign(441, 0);
     source.clip = sound;
     return source;
   }

@@ -32,7 +32,7 @@ class AudioManagerTest : public ::testing::Test {
     }};
     for (const auto& [field, name] : sources) {
       auto& source = object.AddComponent<platform::AudioSource>();
-      source.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{name, 44100, std::vector<float>(4410)});
+      source.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{name, 44100, std::vector<std::int16_t>(4410)});
       *field = &source;
     }
   }

@@ -32,6 +32,13 @@ const ClipCase kClips[] = {
 
 class SoundClipTest : public testing::TestWithParam<ClipCase> {};
 
+/// A clip's samples back in -1..1.
+std::vector<float> Unit(const platform::AudioClip& clip) {
+  std::vector<float> unit(clip.samples.size());
+  std::transform(clip.samples.begin(), clip.samples.end(), unit.begin(), platform::AudioClip::ToUnit);
+  return unit;
+}
+
 double Peak(const std::vector<float>& samples) {
   float peak = 0.0f;
   for (float s : samples) peak = std::max(peak, std::abs(s));
@@ -78,18 +85,18 @@ TEST_P(SoundClipTest, IsAudibleUnclippedAndOfItsLength) {
   EXPECT_GE(clip->Length(), c.minSeconds);
   EXPECT_LE(clip->Length(), c.maxSeconds);
 
-  const bool allFinite = std::all_of(clip->samples.begin(), clip->samples.end(), [](float s) { return std::isfinite(s); });
-  ASSERT_TRUE(allFinite);
-  EXPECT_LE(Peak(clip->samples), 1.0) << "clipping";
-  EXPECT_GE(Peak(clip->samples), 0.3) << "too quiet to hear over the others";
-  EXPECT_GE(Rms(clip->samples), 0.02) << "next to silent";
+  // A sample at full scale is one that was cut off there.
+  const std::vector<float> unit = Unit(*clip);
+  EXPECT_LT(Peak(unit), 1.0) << "clipping";
+  EXPECT_GE(Peak(unit), 0.3) << "too quiet to hear over the others";
+  EXPECT_GE(Rms(unit), 0.02) << "next to silent";
 }
 
 TEST_P(SoundClipTest, StartsAndEndsWithoutAClick) {
   const ClipCase& c = GetParam();
   const auto clip = Build(c.name);
   ASSERT_NE(clip, nullptr);
-  const std::vector<float>& s = clip->samples;
+  const std::vector<float> s = Unit(*clip);
   if (c.loops) {
     // Round the loop the seam is just another step between neighbours.
     EXPECT_LE(std::abs(s.front() - s.back()), LargestStep(s));
@@ -104,7 +111,7 @@ TEST_P(SoundClipTest, StartsAndEndsWithoutAClick) {
 TEST_P(SoundClipTest, HasNoClickInside) {
   const auto clip = Build(GetParam().name);
   ASSERT_NE(clip, nullptr);
-  EXPECT_LE(LargestKink(clip->samples), 3.0);
+  EXPECT_LE(LargestKink(Unit(*clip)), 3.0);
 }
 
 TEST_P(SoundClipTest, IsTheSameOnEveryBuild) {

@@ -17,7 +17,7 @@ using tapwright::Sound;
 using tapwright::SoundManager;
 
 std::shared_ptr<const platform::AudioClip> Clip(const std::string& name) {
-  return std::make_shared<platform::AudioClip>(platform::AudioClip{.name = name, .samples = std::vector<float>(441)});
+  return std::make_shared<platform::AudioClip>(platform::AudioClip{.name = name, .samples = std::vector<std::int16_t>(441)});
 }
 
 /// The designer's table: looping music that starts at once, two entries named "coin", and a

@@ -75,7 +75,7 @@ class GameWorld {
  private:
   static platform::AudioSource* Source(platform::SceneObject& object, const std::string& clip) {
     auto& source = object.AddComponent<platform::AudioSource>();
-    source.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{.name = clip, .samples = {0.0f}});
+    source.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{.name = clip, .samples = {0}});
     return &source;
   }
 

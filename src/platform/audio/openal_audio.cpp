@@ -80,13 +80,11 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
 unsigned OpenAlAudioBackend::BufferFor(const AudioClip& clip) {
   // A clip is identified by its object; its name guards against a new clip at a freed address.
   if (auto it = buffers_.find(&clip); it != buffers_.end() && it->second.first == clip.name) return it->second.second;
-  std::vector<ALshort> samples(clip.samples.size());
-  std::transform(clip.samples.begin(), clip.samples.end(), samples.begin(),
-                 [](float s) { return static_cast<ALshort>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); });
+  static_assert(sizeof(ALshort) == sizeof(clip.samples[0]), "a clip's samples are what OpenAL plays");
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(ALshort)),
-               std::max(clip.sampleRate, 1));
+  alBufferData(buffer, AL_FORMAT_MONO16, clip.samples.data(),
+               static_cast<ALsizei>(clip.samples.size() * sizeof(clip.samples[0])), std::max(clip.sampleRate, 1));
   if (alGetError() != AL_NO_ERROR) LogError("audio", "the clip '" + clip.name + "' could not be loaded for playing");
   if (auto it = buffers_.find(&clip); it != buffers_.end()) alDeleteBuffers(1, &it->second.second);
   buffers_[&clip] = {clip.name, buffer};

@@ -17,7 +17,7 @@ using platform::SceneObject;
 using platform::World;
 
 std::shared_ptr<const platform::AudioClip> HalfSecondClip(const char* name) {
-  return std::make_shared<platform::AudioClip>(platform::AudioClip{name, 1000, std::vector<float>(500, 0.0f)});
+  return std::make_shared<platform::AudioClip>(platform::AudioClip{name, 1000, std::vector<std::int16_t>(500, 0)});
 }
 
 class AudioTest : public testing::Test {

@@ -25,7 +25,8 @@ AudioClip Tone(float seconds) {
   clip.name = "tone";
   clip.sampleRate = 22050;
   for (int i = 0; i < static_cast<int>(seconds * clip.sampleRate); ++i)
-    clip.samples.push_back(0.8f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / clip.sampleRate));
+    clip.samples.push_back(
+        AudioClip::FromUnit(0.8f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / clip.sampleRate)));
   return clip;
 }
 
