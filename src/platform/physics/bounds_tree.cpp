@@ -26,23 +26,66 @@ void BoundsTree::BuildNodes() {
   items_.resize(itemBounds_.size());
   for (std::int32_t i = 0; i < count; ++i) items_[static_cast<std::size_t>(i)] = i;
   nodes_.clear();
-  if (count > 0) BuildRange(0, count, 0);
+  if (count > 0) {
+    std::vector<Split> splits;
+    splits.reserve(2 * items_.size());
+    BuildRange(splits, 0, count, 0);
+    Gather(splits, 0);
+  }
   FitNodes();
   builtLooseness_ = Looseness();
 }
 
-std::int32_t BoundsTree::BuildRange(std::int32_t begin, std::int32_t end, int depth) {
-  const auto index = static_cast<std::int32_t>(nodes_.size());
-  nodes_.emplace_back();  // its box is fitted once the whole tree stands
-  if (end - begin <= kLeafItems) {
-    nodes_[static_cast<std::size_t>(index)].first = begin;
-    nodes_[static_cast<std::size_t>(index)].count = end - begin;
+std::int32_t BoundsTree::BuildRange(std::vector<Split>& splits, std::int32_t begin, std::int32_t end, int depth) {
+  const auto index = static_cast<std::int32_t>(splits.size());
+  splits.emplace_back();
+  if (end - begin == 1) {
+    splits[static_cast<std::size_t>(index)] = {ItemBounds(begin), begin, -1};
     return index;
   }
   const std::int32_t middle = depth < kSplitByAreaDepth ? SplitByArea(begin, end) : SplitAtMedian(begin, end);
-  BuildRange(begin, middle, depth + 1);
-  const std::int32_t second = BuildRange(middle, end, depth + 1);
-  nodes_[static_cast<std::size_t>(index)].first = second;
+  const std::int32_t first = BuildRange(splits, begin, middle, depth + 1);
+  const std::int32_t second = BuildRange(splits, middle, end, depth + 1);
+  const auto at = [&splits](std::int32_t i) -> const Split& { return splits[static_cast<std::size_t>(i)]; };
+  splits[static_cast<std::size_t>(index)] = {Union(at(first).bounds, at(second).bounds), begin, second};
+  return index;
+}
+
+// Makes the node of a four-wide tree for the binary subtree at `split`: its children are the
+// subtrees left after opening the largest inner one, again and again, until there are four
+// (kept in the binary tree's order, so that equal entries along a ray keep the build's order).
+std::int32_t BoundsTree::Gather(const std::vector<Split>& splits, std::int32_t split) {
+  const auto at = [&splits](std::int32_t i) -> const Split& { return splits[static_cast<std::size_t>(i)]; };
+  std::int32_t lanes[kLanes] = {split};
+  int count = 1;
+  while (count < kLanes) {
+    int widest = -1;
+    float widestArea = -1.0f;
+    for (int lane = 0; lane < count; ++lane) {
+      const Split& candidate = at(lanes[lane]);
+      if (candidate.second >= 0 && SurfaceArea(candidate.bounds) > widestArea) {
+        widest = lane;
+        widestArea = SurfaceArea(candidate.bounds);
+      }
+    }
+    if (widest < 0) break;
+    const std::int32_t opened = lanes[widest];
+    for (int lane = count; lane > widest + 1; --lane) lanes[lane] = lanes[lane - 1];
+    lanes[widest] = opened + 1;
+    lanes[widest + 1] = at(opened).second;
+    ++count;
+  }
+  const auto index = static_cast<std::int32_t>(nodes_.size());
+  nodes_.emplace_back();
+  for (int lane = 0; lane < kLanes; ++lane) {
+    std::int32_t child = kNoChild;
+    if (lane < count) {
+      const Split& chosen = at(lanes[lane]);
+      child = chosen.second >= 0 ? Gather(splits, lanes[lane])
+                                 : ItemChild(items_[static_cast<std::size_t>(chosen.first)]);
+    }
+    nodes_[static_cast<std::size_t>(index)].child[lane] = child;
+  }
   return index;
 }
 
@@ -101,25 +144,36 @@ void BoundsTree::SortByCentre(std::int32_t begin, std::int32_t end, int axis) {
 }
 
 void BoundsTree::FitNodes() {
-  leafBounds_.resize(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i) leafBounds_[i] = itemBounds_[static_cast<std::size_t>(items_[i])];
   // Children come after their parent, so going backwards fits every child before its parent.
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];
-    if (node.count > 0) {
-      Bounds bounds = Bounds::Empty();
-      for (std::int32_t i = node.first; i < node.first + node.count; ++i)
-        bounds = Union(bounds, leafBounds_[static_cast<std::size_t>(i)]);
-      node.bounds = bounds;
-    } else {
-      node.bounds = Union(nodes_[n + 1].bounds, nodes_[static_cast<std::size_t>(node.first)].bounds);
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const std::int32_t child = node.child[lane];
+      const Bounds bounds = child == kNoChild ? Bounds::Empty()
+                            : child < 0       ? itemBounds_[static_cast<std::size_t>(ItemOf(child))]
+                                              : NodeBounds(child);
+      for (int axis = 0; axis < 3; ++axis) {
+        node.plane[axis][lane] = bounds.min[axis];
+        node.plane[3 + axis][lane] = bounds.max[axis];
+      }
     }
   }
 }
 
+Bounds BoundsTree::NodeBounds(std::int32_t index) const {
+  const Node& node = nodes_[static_cast<std::size_t>(index)];
+  Bounds bounds = Bounds::Empty();
+  for (int lane = 0; lane < kLanes; ++lane)
+    for (int axis = 0; axis < 3; ++axis) {
+      bounds.min[axis] = std::min(bounds.min[axis], node.plane[axis][lane]);
+      bounds.max[axis] = std::max(bounds.max[axis], node.plane[3 + axis][lane]);
+    }
+  return bounds;
+}
+
 float BoundsTree::Looseness() const {
   float area = 0.0f;
-  for (const Node& node : nodes_) area += SurfaceArea(node.bounds);
+  for (std::size_t n = 0; n < nodes_.size(); ++n) area += SurfaceArea(NodeBounds(static_cast<std::int32_t>(n)));
   return area;
 }
 

@@ -58,10 +58,45 @@ inline bool ClipRayToBox(const PreparedRay& ray, const glm::vec3& boxMin, const 
   return tMin <= tMax;
 }
 
+/// Four floats side by side, or four lane masks (every bit set or clear): a vector extension
+/// that both compilers the game is built with understand; without vector instructions each
+/// operation becomes four plain ones.
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = std::int32_t __attribute__((vector_size(16)));
+inline Float4 Splat(float value) { return Float4{value, value, value, value}; }
+/// std::max and std::min lane by lane, operands in the same order (so the same answers).
+inline Float4 Max(Float4 a, Float4 b) { return a < b ? b : a; }
+inline Float4 Min(Float4 a, Float4 b) { return b < a ? b : a; }
+/// A point or a direction as lanes 0 to 2 (lane 3 holds w).
+inline Float4 ToLanes(const glm::vec3& v, float w) { return Float4{v.x, v.y, v.z, w}; }
+
+/// ClipRayToBox for a ray and a box given as lanes (x, y and z in lanes 0 to 2; lane 3 is not
+/// looked at), the reciprocals of the direction worked out here: the same steps on all three
+/// axes at once, so the same answer and the same tEnter, bit for bit.
+inline bool ClipRayToBox(Float4 origin, Float4 direction, Float4 boxMin, Float4 boxMax, float tLimit, float& tEnter) {
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  constexpr std::int32_t kAllButSign = 0x7fffffff;
+  const Float4 magnitude = reinterpret_cast<Float4>(reinterpret_cast<Mask4>(direction) &
+                                                    Mask4{kAllButSign, kAllButSign, kAllButSign, kAllButSign});
+  const Float4 inverse = magnitude >= Splat(1e-12f) ? Splat(1.0f) / direction : Splat(0.0f);
+  const Mask4 parallel = inverse == Splat(0.0f);
+  const Mask4 outside = parallel & ((origin < boxMin) | (origin > boxMax));
+  if (outside[0] | outside[1] | outside[2]) return false;
+  const Mask4 forward = inverse > Splat(0.0f);
+  const Float4 tNear = Max(Splat(0.0f), parallel ? Splat(0.0f) : ((forward ? boxMin : boxMax) - origin) * inverse);
+  const Float4 tFar = parallel ? Splat(kFar) : ((forward ? boxMax : boxMin) - origin) * inverse;
+  const float tMin = std::max(std::max(tNear[0], tNear[1]), tNear[2]);
+  const float tMax = std::min(std::min(std::min(tLimit, tFar[0]), tFar[1]), tFar[2]);
+  tEnter = tMin;
+  return tMin <= tMax;
+}
+
 /// A bounding-volume tree over numbered boxes (items 0 to n-1), so that a ray visits only the
-/// items whose boxes lie along it instead of every item. Moved boxes are taken in by Refit,
-/// which keeps the tree's shape and only fits its nodes again: every node always holds the
-/// boxes below it, whatever has moved, so no item along a ray is ever missed.
+/// items whose boxes lie along it instead of every item. Each node holds up to four children
+/// side by side, inner nodes and items alike, so that one step tests four boxes in a row of
+/// plain arithmetic that the compiler turns into vector instructions. Moved boxes are taken in
+/// by Refit, which keeps the tree's shape and only fits its nodes again: every node always
+/// holds the boxes below it, whatever has moved, so no item along a ray is ever missed.
 class BoundsTree {
  public:
   /// Builds the tree over `count` items; boundsOf(i) gives item i's box.
@@ -83,80 +118,129 @@ class BoundsTree {
 
   int ItemCount() const { return static_cast<int>(itemBounds_.size()); }
 
-  /// Visits every item whose box the ray's range [0, tLimit] meets, nearer nodes first;
+  /// Visits every item whose box the ray's range [0, tLimit] meets, nearer boxes first;
   /// visit(item, tLimit) may lower tLimit (to the nearest hit so far), which prunes the rest.
   /// Boxes met exactly at tLimit are still visited, so that ties can be decided by the caller.
   template <class Visit>
   void VisitAlongRay(const PreparedRay& ray, float& tLimit, Visit visit) const {
     if (nodes_.empty()) return;
-    Pending stack[kMaxDepth + 2];
+    const Slabs slabs(ray);
+    Pending stack[kStackSize];
     int size = 0;
-    if (const Pending root = Enter(ray, 0, tLimit); root.node >= 0) stack[size++] = root;
+    stack[size++] = {0, 0.0f};
     while (size > 0) {
       const Pending pending = stack[--size];
+      // Entered before the limit came down: a box entered beyond it lies past the nearest hit.
       if (pending.tEnter > tLimit) continue;
-      const Node& node = nodes_[static_cast<std::size_t>(pending.node)];
-      if (node.count > 0) {
-        for (std::int32_t i = node.first; i < node.first + node.count; ++i) {
-          const Bounds& bounds = leafBounds_[static_cast<std::size_t>(i)];
-          float t = 0.0f;
-          if (ClipRayToBox(ray, bounds.min, bounds.max, tLimit, t)) visit(items_[static_cast<std::size_t>(i)], tLimit);
-        }
+      if (pending.child < 0) {
+        visit(ItemOf(pending.child), tLimit);
         continue;
       }
-      const Pending first = Enter(ray, pending.node + 1, tLimit);
-      const Pending second = Enter(ray, node.first, tLimit);
-      // The farther child goes on the stack first, so that the nearer one is looked at first.
-      const bool firstIsNearer = first.tEnter <= second.tEnter;
-      const Pending& nearer = firstIsNearer ? first : second;
-      const Pending& farther = firstIsNearer ? second : first;
-      if (farther.node >= 0) stack[size++] = farther;
-      if (nearer.node >= 0) stack[size++] = nearer;
+      size += PushChildrenMet(slabs, nodes_[static_cast<std::size_t>(pending.child)], tLimit, stack + size);
     }
   }
 
  private:
-  /// A node's children: the first right after it, the second at `first`; a leaf holds
-  /// items_[first, first + count).
+  static constexpr int kLanes = 4;
+  /// A node's children side by side: the planes of their boxes (lowest x, y, z, then highest
+  /// x, y, z), and what each lane holds: a node (its index), an item (see ItemChild) or nothing.
   struct Node {
-    Bounds bounds;
-    std::int32_t first = 0;
-    std::int32_t count = 0;  // 0 for an inner node
+    Float4 plane[6];
+    std::int32_t child[kLanes];
   };
-  static constexpr int kLeafItems = 4;
+  static constexpr std::int32_t kNoChild = std::numeric_limits<std::int32_t>::min();
+  static constexpr std::int32_t ItemChild(std::int32_t item) { return -1 - item; }
+  static constexpr int ItemOf(std::int32_t child) { return -1 - child; }
   /// Below this depth nodes are split by area, deeper ones at the median (log2(n) levels at
   /// most), which bounds the depth for any number of items that fits in memory.
   static constexpr int kSplitByAreaDepth = 24;
   static constexpr int kMaxDepth = kSplitByAreaDepth + 40;
+  /// Each node taken off the stack puts at most four back (and writes all four lanes).
+  static constexpr int kStackSize = (kLanes - 1) * (kMaxDepth + 1) + kLanes;
   /// Refitting may loosen the tree this much (summed node areas against a fresh build).
   static constexpr float kRebuildLooseness = 1.5f;
 
   struct Pending {
-    std::int32_t node;  // -1: the ray misses it
+    std::int32_t child;  // as in Node::child
     float tEnter;
   };
-  /// Where the ray enters the node, or node -1 with an infinite entry when it misses it.
-  Pending Enter(const PreparedRay& ray, std::int32_t node, float tLimit) const {
-    const Bounds& bounds = nodes_[static_cast<std::size_t>(node)].bounds;
-    float t = 0.0f;
-    if (!ClipRayToBox(ray, bounds.min, bounds.max, tLimit, t)) return {-1, std::numeric_limits<float>::infinity()};
-    return {node, t};
+  /// What every box test of one ray shares: per axis, whether the ray runs parallel to it and
+  /// which of a node's planes it meets first and last.
+  struct Slabs {
+    Float4 origin[3];
+    Float4 inverse[3];
+    bool parallel[3];
+    int nearPlane[3];
+    int farPlane[3];
+    explicit Slabs(const PreparedRay& ray) {
+      for (int axis = 0; axis < 3; ++axis) {
+        origin[axis] = Splat(ray.origin[axis]);
+        inverse[axis] = Splat(ray.inverse[axis]);
+        parallel[axis] = ray.inverse[axis] == 0.0f;
+        const bool forward = ray.inverse[axis] > 0.0f;
+        nearPlane[axis] = forward ? axis : 3 + axis;
+        farPlane[axis] = forward ? 3 + axis : axis;
+      }
+    }
+  };
+
+  /// ClipRayToBox on a node's four children at once, step for step the same arithmetic (so
+  /// the same answers), then the children met pushed onto `stack` farthest first, so that the
+  /// nearest is taken next (of equal entries, the earlier lane). Returns how many were pushed.
+  static int PushChildrenMet(const Slabs& slabs, const Node& node, float tLimit, Pending* stack) {
+    Float4 tMin = Splat(0.0f);
+    Float4 tMax = Splat(tLimit);
+    for (int axis = 0; axis < 3; ++axis) {
+      const Float4 origin = slabs.origin[axis];
+      if (slabs.parallel[axis]) {
+        const Mask4 outside = (origin < node.plane[axis]) | (origin > node.plane[3 + axis]);
+        tMax = outside ? Splat(-1.0f) : tMax;
+        continue;
+      }
+      tMin = Max(tMin, (node.plane[slabs.nearPlane[axis]] - origin) * slabs.inverse[axis]);
+      tMax = Min(tMax, (node.plane[slabs.farPlane[axis]] - origin) * slabs.inverse[axis]);
+    }
+    const Mask4 met = tMin <= tMax;
+    // Every lane is written and only those met are kept (no branch that a ray's path makes
+    // hard to foresee); the last lane first, so that of equal entries the earlier is on top.
+    int pushed = 0;
+    for (int lane = kLanes - 1; lane >= 0; --lane) {
+      stack[pushed] = {node.child[lane], tMin[lane]};
+      pushed -= met[lane];
+    }
+    // Farthest first (at the bottom), equal entries kept in their order.
+    for (int i = 1; i < pushed; ++i) {
+      const Pending entry = stack[i];
+      int at = i;
+      for (; at > 0 && stack[at - 1].tEnter < entry.tEnter; --at) stack[at] = stack[at - 1];
+      stack[at] = entry;
+    }
+    return pushed;
   }
+
+  /// The build's first stage: a binary tree over items_, a node's first child right after it,
+  /// its second at `second`; a leaf holds the one item items_[first].
+  struct Split {
+    Bounds bounds;
+    std::int32_t first = 0;
+    std::int32_t second = -1;  // -1 for a leaf
+  };
   const Bounds& ItemBounds(std::int32_t slot) const {
     return itemBounds_[static_cast<std::size_t>(items_[static_cast<std::size_t>(slot)])];
   }
   void BuildNodes();
-  std::int32_t BuildRange(std::int32_t begin, std::int32_t end, int depth);
+  std::int32_t BuildRange(std::vector<Split>& splits, std::int32_t begin, std::int32_t end, int depth);
   std::int32_t SplitByArea(std::int32_t begin, std::int32_t end);
   std::int32_t SplitAtMedian(std::int32_t begin, std::int32_t end);
   void SortByCentre(std::int32_t begin, std::int32_t end, int axis);
+  std::int32_t Gather(const std::vector<Split>& splits, std::int32_t split);
   void FitNodes();
+  Bounds NodeBounds(std::int32_t node) const;
   float Looseness() const;
 
-  std::vector<Node> nodes_;             // depth first: a node before its children
-  std::vector<std::int32_t> items_;     // grouped by leaf
-  std::vector<Bounds> leafBounds_;      // the box of each entry of items_
-  std::vector<Bounds> itemBounds_;      // by item
+  std::vector<Node> nodes_;          // depth first: a node before its children
+  std::vector<std::int32_t> items_;  // the build's order of the items
+  std::vector<Bounds> itemBounds_;   // by item
   float builtLooseness_ = 0.0f;
 };
 

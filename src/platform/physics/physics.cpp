@@ -62,10 +62,11 @@ bool FindOverlap(const glm::vec3& centerA, const std::array<glm::vec3, 3>& edges
 /// A collider's box in world space, rebuilt when the object's world matrix or the collider's
 /// centre or size really differ from what it was made from.
 struct Physics::ColliderEntry {
-  // What a ray that reaches the box reads, together.
-  glm::mat4 worldToLocal{1.0f};
-  glm::vec3 localMin{0.0f};
-  glm::vec3 localMax{0.0f};
+  // What a ray that reaches the box reads, together: the columns of the world-to-local matrix
+  // and the box in local space, as lanes.
+  Float4 worldToLocal[4]{};
+  Float4 localMin{};
+  Float4 localMax{};
   BoxCollider* collider = nullptr;
   bool invertible = false;
   // The rest.
@@ -92,11 +93,15 @@ struct Physics::ColliderEntry {
     seenCenter = collider->Center();
     seenSize = collider->Size();
     const glm::vec3 half = glm::abs(seenSize) * 0.5f;
-    localMin = seenCenter - half;
-    localMax = seenCenter + half;
+    localMin = ToLanes(seenCenter - half, 0.0f);
+    localMax = ToLanes(seenCenter + half, 0.0f);
     const glm::mat3 linear(localToWorld);
     invertible = std::abs(glm::determinant(linear)) > 1e-12f;
-    if (invertible) worldToLocal = glm::inverse(localToWorld);
+    if (invertible) {
+      const glm::mat4 inverse = glm::inverse(localToWorld);
+      for (int column = 0; column < 4; ++column)
+        worldToLocal[column] = ToLanes(glm::vec3(inverse[column]), inverse[column].w);
+    }
     worldCenter = glm::vec3(localToWorld * glm::vec4(seenCenter, 1.0f));
     glm::vec3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
@@ -212,6 +217,12 @@ bool SameBits(const Value& a, const Value& b) {
   return std::memcmp(&a, &b, sizeof(Value)) == 0;
 }
 
+/// A matrix (its columns as lanes) times a point (w 1) or a direction (w 0), worked out as
+/// glm works out mat4 * vec4, so that a ray's local form is the same to the last bit.
+Float4 Transform(const Float4 (&columns)[4], const Float4 (&xyzw)[4]) {
+  return (columns[0] * xyzw[0] + columns[1] * xyzw[1]) + (columns[2] * xyzw[2] + columns[3] * xyzw[3]);
+}
+
 }  // namespace
 
 RaycastHit RepeatedCast::Raycast(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction,
@@ -235,14 +246,17 @@ BoxCollider* Physics::Cast(const glm::vec3& origin, const glm::vec3& direction, 
   float bestT = tLimit;
   int best = -1;
   const PreparedRay ray(origin, direction);
+  const Float4 point[4] = {Splat(origin.x), Splat(origin.y), Splat(origin.z), Splat(1.0f)};
+  const Float4 along[4] = {Splat(direction.x), Splat(direction.y), Splat(direction.z), Splat(0.0f)};
   tree_.VisitAlongRay(ray, bestT, [&](int index, float& tLimit) {
     // The tree has found the ray within the collider's world box.
     const ColliderEntry& entry = colliders_[static_cast<std::size_t>(index)];
     if (!entry.invertible) return;
     float t = 0.0f;
-    const PreparedRay local(glm::vec3(entry.worldToLocal * glm::vec4(origin, 1.0f)),
-                            glm::vec3(entry.worldToLocal * glm::vec4(direction, 0.0f)));
-    if (!ClipRayToBox(local, entry.localMin, entry.localMax, tLimit, t) || !entry.collider->Live()) return;
+    if (!ClipRayToBox(Transform(entry.worldToLocal, point), Transform(entry.worldToLocal, along), entry.localMin,
+                      entry.localMax, tLimit, t) ||
+        !entry.collider->Live())
+      return;
     // The tree's order is not the order of waking: of equal distances the earlier collider wins.
     if (best >= 0 && t == tLimit && index > best) return;
     best = index;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <vector>
@@ -90,6 +92,40 @@ void ExpectSameAsScan(const BoundsTree& tree, const std::vector<Bounds>& boxes, 
     ASSERT_EQ(nearest, expected.nearest) << "ray " << r;
     if (nearest >= 0) {
       ASSERT_EQ(nearestT, expected.nearestT) << "ray " << r;
+    }
+  }
+}
+
+// The form a cast uses on a collider's own box, three axes at once, must answer exactly as the
+// plain one: the same boxes met and the same entry, to the last bit (ties between colliders
+// are decided on equal entries).
+TEST(ClipRayToBox, LanesGiveTheSameAnswerBitForBit) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-3.0f, 3.0f);
+  std::uniform_int_distribution<int> kind(0, 5);
+  for (int r = 0; r < 20000; ++r) {
+    glm::vec3 origin(place(random), place(random), place(random));
+    glm::vec3 direction(place(random), place(random), place(random));
+    glm::vec3 low(place(random), place(random), place(random));
+    glm::vec3 high = low + glm::abs(glm::vec3(place(random), place(random), place(random)));
+    switch (kind(random)) {
+      case 0: direction.x = 0.0f; break;                      // parallel to an axis
+      case 1: direction.y = r % 2 == 0 ? 1e-13f : 2e-12f; direction.z = -0.0f; break;  // about too small to divide by
+      case 2: std::swap(low.z, high.z); break;                // an empty box
+      case 3: origin = (low + high) * 0.5f; break;            // starting inside
+      case 4: high.y = low.y; origin.y = low.y; direction.y = 0.0f; break;  // a flat box, grazed
+      default: break;
+    }
+    const float tLimit = r % 4 == 0 ? 1e30f : 0.25f * static_cast<float>(r % 13);
+    float plainT = -1.0f;
+    const bool plain = platform::ClipRayToBox(PreparedRay(origin, direction), low, high, tLimit, plainT);
+    float lanesT = -1.0f;
+    using platform::ToLanes;
+    const bool lanes = platform::ClipRayToBox(ToLanes(origin, 1.0f), ToLanes(direction, 0.0f), ToLanes(low, 0.0f),
+                                              ToLanes(high, 0.0f), tLimit, lanesT);
+    ASSERT_EQ(lanes, plain) << "case " << r;
+    if (plain) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(lanesT), std::bit_cast<std::uint32_t>(plainT)) << "case " << r;
     }
   }
 }
