@@ -131,7 +131,10 @@ class Canvas {
     const int y = static_cast<int>(fy);
     const float tx = fx - x;
     const float ty = fy - y;
-    const auto at = [&](int ax, int ay) { return atlas[static_cast<std::size_t>(ay) * size + static_cast<std::size_t>(ax)] / 255.0f; };
+    const auto at = [&](int ax, int ay) {
+      const std::size_t i = static_cast<std::size_t>(ay) * size + static_cast<std::size_t>(ax);
+      return i < atlas.size() ? atlas[i] / 255.0f : 0.0f;  // below the glyphs' rows the atlas is empty
+    };
     return (at(x, y) * (1 - tx) + at(x + 1, y) * tx) * (1 - ty) + (at(x, y + 1) * (1 - tx) + at(x + 1, y + 1) * tx) * ty;
   }
 

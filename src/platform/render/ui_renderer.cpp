@@ -157,7 +157,13 @@ UiRenderer::UiRenderer(const std::filesystem::path& fontsDir, const ProgramBinar
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kAtlasSize, GlyphAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas_.Pixels().data());
+               nullptr);
+  // Cleared a band at a time: the atlas keeps only the rows its glyphs take, and filtering at a
+  // glyph's edge reads the zeros below them.
+  constexpr int kBand = 64;
+  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(GlyphAtlas::kAtlasSize) * kBand, 0);
+  for (int row = 0; row < GlyphAtlas::kAtlasSize; row += kBand)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, GlyphAtlas::kAtlasSize, kBand, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -255,7 +261,7 @@ void UiRenderer::UploadAtlas() {
   if (!atlas_.TakeChanged()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kAtlasSize, GlyphAtlas::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kAtlasSize, atlas_.Rows(), GL_RED, GL_UNSIGNED_BYTE,
                   atlas_.Pixels().data());
 }
 

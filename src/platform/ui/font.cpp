@@ -86,7 +86,7 @@ struct GlyphAtlas::FontFile {
   float scale = 1.0f;  // font units to atlas pixels
 };
 
-GlyphAtlas::GlyphAtlas() : pixels_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {}
+GlyphAtlas::GlyphAtlas() = default;
 GlyphAtlas::~GlyphAtlas() = default;
 
 bool GlyphAtlas::Load(const std::filesystem::path& textFont, const std::filesystem::path& iconFont, std::string& error) {
@@ -172,6 +172,9 @@ const GlyphAtlas::Glyph* GlyphAtlas::Render(char32_t codepoint) {
   }
   if (shelfY_ + height > kAtlasSize) return nullptr;
 
+  // The atlas grows by rows as glyphs need them: a game shows a few dozen, a few shelves.
+  const std::size_t rows = static_cast<std::size_t>(shelfY_ + height);
+  if (pixels_.size() < rows * kAtlasSize) pixels_.resize(rows * kAtlasSize, 0);
   std::vector<unsigned char> coverage(static_cast<std::size_t>(fineWidth) * static_cast<std::size_t>(fineHeight), 0);
   int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
   stbtt_GetGlyphBitmapBox(&font.info, index, fine, fine, &bx0, &by0, &bx1, &by1);

@@ -50,8 +50,10 @@ class GlyphAtlas {
   float Descent() const { return descent_; }  ///< em below the baseline (positive)
   float LineHeight() const { return ascent_ + descent_ + lineGap_; }  ///< em
 
-  /// One byte per pixel, kAtlasSize squared, row 0 at the top.
+  /// One byte per pixel, row 0 at the top: kAtlasSize wide and as many rows as the glyphs so far
+  /// take (Rows()); the rest of the atlas, below them, is 0.
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  int Rows() const { return static_cast<int>(pixels_.size() / kAtlasSize); }
   /// True once after glyphs were added, so the renderer uploads the atlas again.
   bool TakeChanged();
   /// Glyphs were added since the last TakeChanged.
