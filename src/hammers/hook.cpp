@@ -355,17 +355,25 @@ void Hook::ColorAlert() {
 void Hook::Ray() {
   if (rayOver || !rayOn) return;
   const glm::vec3 direction = Object().Up() * -raycastDistance;
+  const platform::Physics& physics = GetWorld().GetPhysics();
   // PerformRaycast never changes this hammer's ray points, so they need no copy.
   rayCasts_.resize(rayPoints.size());
+  const platform::BoxCollider* previousHit = nullptr;
   for (std::size_t i = 0; i < rayPoints.size(); ++i) {
-    if (const platform::SceneObject* origin = rayPoints[i].Get()) PerformRaycast(rayCasts_[i], origin->Position(), direction);
+    const platform::SceneObject* origin = rayPoints[i].Get();
+    if (origin == nullptr) continue;
+    const platform::RaycastHit hit = rayCasts_[i].Raycast(physics, origin->Position(), direction, raycastDistance);
+    // A ray that meets what the ray before it met has nothing left to do: the group is locked,
+    // the first sight is spent and the group is on the list (or the list is full), or the
+    // collider is not a hammer's and neither ray does anything.
+    if (hit.collider != previousHit) PerformRaycast(hit);
+    previousHit = hit.collider;
   }
   std::erase_if(lastHitObject, [](const ObjectRef& entry) { return !entry; });
   std::erase_if(lastHitObjectChild, [](const ObjectRef& entry) { return !entry; });
 }
 
-void Hook::PerformRaycast(platform::RepeatedCast& cast, glm::vec3 origin, glm::vec3 direction) {
-  const platform::RaycastHit hit = cast.Raycast(GetWorld().GetPhysics(), origin, direction, raycastDistance);
+void Hook::PerformRaycast(const platform::RaycastHit& hit) {
   if (rayLastObj || !hit || !hit.collider->Object().CompareTag("Hammer")) return;
   platform::SceneObject& coveredGroup = hit.collider->Object();
   if (auto* group = coveredGroup.GetComponent<hammergroup>()) group->locked = true;

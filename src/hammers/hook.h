@@ -90,13 +90,15 @@ class Hook final : public platform::Component {
 
   platform::Task StartRoutine();
   platform::Task Loop();
-  /// One look-ahead ray; `cast` remembers its last answer (a ray point asks the same each frame).
-  void PerformRaycast(platform::RepeatedCast& cast, glm::vec3 origin, glm::vec3 direction);
+  /// What one look-ahead ray does with what it met.
+  void PerformRaycast(const platform::RaycastHit& hit);
 
   /// The box flight of a tap and of the auto merger: into slot `pipeInt` of the open box.
   void FlyIntoOpenBox(Pipe& openBox, BoxArrival arrival);
   void FlyIntoWaitingArea();
-  std::vector<platform::RepeatedCast> rayCasts_;  // one per ray point
+  // One per ray point: a ray point asks the same each frame, answered from memory while
+  // nothing has changed.
+  std::vector<platform::RepeatedCast> rayCasts_;
 
   /// Leaves the pin: off the board's list and out of the group, which stays where it is.
   platform::SceneObject* LeavePin();

@@ -204,18 +204,7 @@ RaycastHit Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
   return {collider, origin + direction * t, t * length};
 }
 
-std::uint64_t Physics::Stamp() const {
-  BringUpToDate();
-  return stamp_;
-}
-
 namespace {
-
-/// The same bits (so -0 and 0 differ).
-template <class Value>
-bool SameBits(const Value& a, const Value& b) {
-  return std::memcmp(&a, &b, sizeof(Value)) == 0;
-}
 
 /// A matrix (its columns as lanes) times a point (w 1) or a direction (w 0), worked out as
 /// glm works out mat4 * vec4, so that a ray's local form is the same to the last bit.
@@ -225,18 +214,14 @@ Float4 Transform(const Float4 (&columns)[4], const Float4 (&xyzw)[4]) {
 
 }  // namespace
 
-RaycastHit RepeatedCast::Raycast(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction,
-                                 float maxDistance) {
-  const std::uint64_t stamp = physics.Stamp();
-  if (stamp != stamp_ || !SameBits(origin, origin_) || !SameBits(direction, direction_) ||
-      !SameBits(maxDistance, maxDistance_)) {
-    hit_ = physics.Raycast(origin, direction, maxDistance);
-    // An invalid cast is not remembered: it says so each time it is asked.
-    stamp_ = Physics::CanCast(origin, direction) ? stamp : 0;
-    origin_ = origin;
-    direction_ = direction;
-    maxDistance_ = maxDistance;
-  }
+const RaycastHit& RepeatedCast::CastAgain(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction,
+                                          float maxDistance) {
+  hit_ = physics.Raycast(origin, direction, maxDistance);
+  // An invalid cast is not remembered: it says so each time it is asked.
+  stamp_ = Physics::CanCast(origin, direction) ? physics.Stamp() : 0;
+  origin_ = origin;
+  direction_ = direction;
+  maxDistance_ = maxDistance;
   return hit_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -104,7 +105,10 @@ class Physics {
 
   /// Stays the same for as long as every cast would give the answer it gave before: it moves
   /// with every change of a collider's box, of the colliders enrolled and of whether one counts.
-  std::uint64_t Stamp() const;
+  std::uint64_t Stamp() const {
+    BringUpToDate();
+    return stamp_;
+  }
   /// Something that decides what a cast meets may have changed without the physics being
   /// told (an object was marked for destruction): the stamp moves on.
   void MarkChanged() { ++stamp_; }
@@ -156,9 +160,24 @@ class Physics {
 /// while the very same ray is asked and the physics' stamp has not moved.
 class RepeatedCast {
  public:
-  RaycastHit Raycast(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction, float maxDistance);
+  RaycastHit Raycast(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction,
+                     float maxDistance) {
+    // Asked every frame by every ray point of every hammer: the answer from memory costs no call.
+    if (physics.Stamp() == stamp_ && SameBits(origin, origin_) && SameBits(direction, direction_) &&
+        SameBits(maxDistance, maxDistance_))
+      return hit_;
+    return CastAgain(physics, origin, direction, maxDistance);
+  }
 
  private:
+  /// The same bits (so -0 and 0 differ).
+  template <class Value>
+  static bool SameBits(const Value& a, const Value& b) {
+    return std::memcmp(&a, &b, sizeof(Value)) == 0;
+  }
+  const RaycastHit& CastAgain(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction,
+                              float maxDistance);
+
   std::uint64_t stamp_ = 0;  // 0: never asked (the physics' stamp starts at 1)
   glm::vec3 origin_{0.0f};
   glm::vec3 direction_{0.0f};
