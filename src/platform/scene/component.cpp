@@ -12,6 +12,8 @@ World& Component::GetWorld() const { return object_->GetWorld(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (object_ == nullptr) return;  // not attached yet: attaching tells the world
+  GetWorld().OnEnabledChanged();
   // Before Awake (hidden object, template still building) the flag only decides what Awake leads to.
   if (!awoken_ || destroyRequested_ || !object_->ActiveInHierarchy()) return;
   if (enabled && !enabledCallbackSent_) {

@@ -39,6 +39,10 @@ struct World::Impl {
   std::vector<Component*> updaters;       // those of them with an Update of their own
   std::vector<Component*> fixedUpdaters;  // those of them with a FixedUpdate of their own
   std::vector<Component*> unstarted;
+  // Something that decides whether a component in `unstarted` can start has changed since the
+  // start phase last looked (a component attached, woken, enabled or disabled, an object shown
+  // or hidden): a still scene full of hidden objects is not looked through frame after frame.
+  bool startsMayBeDue = true;
   std::vector<Component*> pendingAwake;  // built inside a template or scene not yet finished
   std::vector<SceneObject*> destroyObjects;
   std::vector<Component*> destroyComponents;
@@ -216,6 +220,7 @@ void World::OnComponentAttached(Component& component) {
   if (component.updates_) impl_->updaters.push_back(&component);
   if (component.fixedUpdates_) impl_->fixedUpdaters.push_back(&component);
   impl_->unstarted.push_back(&component);
+  impl_->startsMayBeDue = true;
   if (component.Object().destroyRequested_) {
     component.destroyRequested_ = true;
   } else if (impl_->buildDepth > 0) {
@@ -229,6 +234,7 @@ void World::OnComponentAttached(Component& component) {
 void World::Wake(Component& component) {
   if (!component.awoken_) {
     component.awoken_ = true;
+    impl_->startsMayBeDue = true;
     component.Awake();
   }
   if (!component.enabledCallbackSent_ && !component.destroyRequested_ && ReceivesCallbacks(component)) {
@@ -247,7 +253,10 @@ void World::FlushAwake() {
   }
 }
 
+void World::OnEnabledChanged() { impl_->startsMayBeDue = true; }
+
 void World::OnActivityChanged(SceneObject& object, bool nowActive) {
+  impl_->startsMayBeDue = true;
   std::vector<SceneObject*> subtree;
   CollectSubtree(object, [](const SceneObject& o) { return o.activeSelf_; }, subtree);
   const std::vector<Component*> components = ComponentsOf(subtree);
@@ -302,6 +311,10 @@ void World::Frame(bool fixed, double seconds) {
 
 void World::RunStartPhase() {
   for (int pass = 0; pass < kMaxPhasePasses; ++pass) {
+    // What waits has waited for something that has not happened (the destruction phase takes
+    // destroyed components off the list).
+    if (!impl_->startsMayBeDue) return;
+    impl_->startsMayBeDue = false;
     std::vector<Component*> batch = std::move(impl_->unstarted);
     impl_->unstarted.clear();
     std::vector<Component*> waiting;

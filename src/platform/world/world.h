@@ -116,6 +116,8 @@ class World {
   // --- used by SceneObject / Component ---
   void OnComponentAttached(Component& component);
   void OnActivityChanged(SceneObject& object, bool nowActive);
+  /// A component was enabled or disabled: one waiting to start may start now.
+  void OnEnabledChanged();
 
  private:
   friend class SceneObject;

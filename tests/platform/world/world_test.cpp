@@ -151,6 +151,20 @@ TEST_F(Lifecycle, DisabledComponentAwakesButStartsOnlyOnceEnabled) {
   EXPECT_EQ(journal.lines, (Lines{"probe:OnEnable", "probe:Start", "probe:Update"}));
 }
 
+// A component waiting on a hidden branch waits through still frames, and starts in the frame
+// after it comes to be shown by being moved under a shown parent.
+TEST_F(Lifecycle, ComponentMovedOutOfAHiddenBranchStartsInTheNextFrame) {
+  SceneObject& hidden = world.CreateObject("hidden");
+  hidden.SetActive(false);
+  SceneObject& shown = world.CreateObject("shown");
+  Probe& probe = AddProbed(world, journal, "probe", &hidden);
+  for (int i = 0; i < 3; ++i) world.Step();
+  EXPECT_TRUE(journal.lines.empty());
+  probe.Object().SetParent(&shown);
+  world.Step();
+  EXPECT_EQ(journal.lines, (Lines{"probe:Awake", "probe:OnEnable", "probe:Start", "probe:Update"}));
+}
+
 TEST_F(Lifecycle, FixedUpdateRunsFiftyStepsPerSecond) {
   Probe& body = AddProbed(world, journal, "body");
   std::vector<int> stepsPerFrame;
