@@ -91,14 +91,22 @@ GlyphAtlas::~GlyphAtlas() = default;
 
 bool GlyphAtlas::Load(const std::filesystem::path& textFont, const std::filesystem::path& iconFont, std::string& error) {
   auto open = [&](const std::filesystem::path& path) -> std::unique_ptr<FontFile> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read at its size in one go: it is kept for the life of the atlas, to draw glyphs from.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    auto font = std::make_unique<FontFile>();
+    if (size > 0) {
+      font->bytes.resize(static_cast<std::size_t>(size));
+      in.seekg(0);
+      in.read(reinterpret_cast<char*>(font->bytes.data()), size);
+    }
+    if (size < 0 || !in) {
       error = "the font " + path.string() + " cannot be read";
       return nullptr;
     }
-    auto font = std::make_unique<FontFile>();
-    font->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(font->bytes.data(), 0);
+    // Shorter than a font's header is no font (and stb_truetype would read past it).
+    constexpr std::size_t kHeaderBytes = 12;
+    const int offset = font->bytes.size() < kHeaderBytes ? -1 : stbtt_GetFontOffsetForIndex(font->bytes.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
       error = "the font " + path.string() + " is not a TrueType font";
       return nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace platform {
 namespace {
 
@@ -51,6 +53,30 @@ TEST(GlyphAtlas, HoldsTheRowsItsGlyphsTakeAndKeepsEachGlyphAsDrawn) {
     EXPECT_LE(glyph->uvMax.y * GlyphAtlas::kAtlasSize, static_cast<float>(atlas.Rows()));
   }
   EXPECT_EQ(PixelsOf(atlas, *first), drawn);
+}
+
+// A font that is missing, empty, cut short or not a font says which and what is wrong.
+TEST(GlyphAtlas, AFontFileThatCantBeUsedIsNamedWithWhatIsWrong) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.Path() / "empty.ttf", "");
+  testsupport::WriteFile(dir.Path() / "short.ttf", "OTTO");
+  testsupport::WriteFile(dir.Path() / "text.ttf", "this is a letter, not a font at all");
+  const struct {
+    std::filesystem::path font;
+    std::string says;
+  } cases[] = {{dir.Path() / "missing.ttf", "cannot be read"},
+               {dir.Path() / "empty.ttf", "is not a TrueType font"},
+               {dir.Path() / "short.ttf", "is not a TrueType font"},
+               {dir.Path() / "text.ttf", "is not a TrueType font"}};
+  for (const auto& c : cases) {
+    GlyphAtlas atlas;
+    std::string error;
+    EXPECT_FALSE(atlas.Load(c.font, kFonts / "FontAwesome.ttf", error)) << c.font;
+    EXPECT_NE(error.find(c.font.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_FALSE(atlas.Loaded());
+    EXPECT_EQ(atlas.Get(U'A'), nullptr);
+  }
 }
 
 }  // namespace
