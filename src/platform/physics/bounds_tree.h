@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -67,6 +68,14 @@ inline Float4 Splat(float value) { return Float4{value, value, value, value}; }
 /// std::max and std::min lane by lane, operands in the same order (so the same answers).
 inline Float4 Max(Float4 a, Float4 b) { return a < b ? b : a; }
 inline Float4 Min(Float4 a, Float4 b) { return b < a ? b : a; }
+/// Bit i set where lane i of the mask is set.
+inline int LaneBits(Mask4 mask) {
+#if defined(__SSE__)
+  return __builtin_ia32_movmskps(reinterpret_cast<Float4>(mask));
+#else
+  return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
 /// A point or a direction as lanes 0 to 2 (lane 3 holds w).
 inline Float4 ToLanes(const glm::vec3& v, float w) { return Float4{v.x, v.y, v.z, w}; }
 
@@ -127,16 +136,23 @@ class BoundsTree {
     const Slabs slabs(ray);
     Pending stack[kStackSize];
     int size = 0;
-    stack[size++] = {0, 0.0f};
-    while (size > 0) {
-      const Pending pending = stack[--size];
-      // Entered before the limit came down: a box entered beyond it lies past the nearest hit.
-      if (pending.tEnter > tLimit) continue;
-      if (pending.child < 0) {
-        visit(ItemOf(pending.child), tLimit);
+    std::int32_t child = 0;  // the root
+    for (;;) {
+      if (child < 0) {
+        visit(ItemOf(child), tLimit);
+      } else if (const std::int32_t next = EnterChildren(slabs, nodes_[static_cast<std::size_t>(child)], tLimit,
+                                                         stack, size);
+                 next != kNoChild) {
+        // The nearest child met, taken at once (the others wait on the stack).
+        child = next;
         continue;
       }
-      size += PushChildrenMet(slabs, nodes_[static_cast<std::size_t>(pending.child)], tLimit, stack + size);
+      // The nearest box left that is entered within the limit: one entered beyond it (the limit
+      // came down after it was met) lies past the nearest hit.
+      do {
+        if (size == 0) return;
+      } while (stack[--size].tEnter > tLimit);
+      child = stack[size].child;
     }
   }
 
@@ -155,8 +171,8 @@ class BoundsTree {
   /// most), which bounds the depth for any number of items that fits in memory.
   static constexpr int kSplitByAreaDepth = 24;
   static constexpr int kMaxDepth = kSplitByAreaDepth + 40;
-  /// Each node taken off the stack puts at most four back (and writes all four lanes).
-  static constexpr int kStackSize = (kLanes - 1) * (kMaxDepth + 1) + kLanes;
+  /// Each node opened leaves at most three children on the stack (and sorts four there).
+  static constexpr int kStackSize = (kLanes - 1) * (kMaxDepth + 1) + 1;
   /// Refitting may loosen the tree this much (summed node areas against a fresh build).
   static constexpr float kRebuildLooseness = 1.5f;
 
@@ -185,9 +201,9 @@ class BoundsTree {
   };
 
   /// ClipRayToBox on a node's four children at once, step for step the same arithmetic (so
-  /// the same answers), then the children met pushed onto `stack` farthest first, so that the
-  /// nearest is taken next (of equal entries, the earlier lane). Returns how many were pushed.
-  static int PushChildrenMet(const Slabs& slabs, const Node& node, float tLimit, Pending* stack) {
+  /// the same answers). Returns the nearest child met (of equal entries, the earlier lane), or
+  /// kNoChild, and pushes the others met onto the stack, farthest first.
+  static std::int32_t EnterChildren(const Slabs& slabs, const Node& node, float tLimit, Pending* stack, int& size) {
     Float4 tMin = Splat(0.0f);
     Float4 tMax = Splat(tLimit);
     for (int axis = 0; axis < 3; ++axis) {
@@ -200,22 +216,22 @@ class BoundsTree {
       tMin = Max(tMin, (node.plane[slabs.nearPlane[axis]] - origin) * slabs.inverse[axis]);
       tMax = Min(tMax, (node.plane[slabs.farPlane[axis]] - origin) * slabs.inverse[axis]);
     }
-    const Mask4 met = tMin <= tMax;
-    // Every lane is written and only those met are kept (no branch that a ray's path makes
-    // hard to foresee); the last lane first, so that of equal entries the earlier is on top.
-    int pushed = 0;
-    for (int lane = kLanes - 1; lane >= 0; --lane) {
-      stack[pushed] = {node.child[lane], tMin[lane]};
-      pushed -= met[lane];
+    int met = LaneBits(tMin <= tMax);
+    if (met == 0) return kNoChild;
+    if ((met & (met - 1)) == 0) return node.child[std::countr_zero(static_cast<unsigned>(met))];
+    // Two or more: sorted into the stack farthest first, the earlier of equal entries above
+    // the later; the top one is taken off again as the nearest.
+    Pending* sorted = stack + size;
+    int count = 0;
+    for (; met != 0; met &= met - 1) {
+      const int lane = std::countr_zero(static_cast<unsigned>(met));
+      const Pending entry{node.child[lane], tMin[lane]};
+      int at = count++;
+      for (; at > 0 && sorted[at - 1].tEnter <= entry.tEnter; --at) sorted[at] = sorted[at - 1];
+      sorted[at] = entry;
     }
-    // Farthest first (at the bottom), equal entries kept in their order.
-    for (int i = 1; i < pushed; ++i) {
-      const Pending entry = stack[i];
-      int at = i;
-      for (; at > 0 && stack[at - 1].tEnter < entry.tEnter; --at) stack[at] = stack[at - 1];
-      stack[at] = entry;
-    }
-    return pushed;
+    size += count - 1;
+    return sorted[count - 1].child;
   }
 
   /// The build's first stage: a binary tree over items_, a node's first child right after it,
