@@ -110,15 +110,27 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowOptions& options, std::
   return result;
 }
 
+// The sizes and the cursor are followed through the window system's events: asking for them
+// is a round trip to the display server, which on a software renderer waits for it to take in
+// the whole last frame first, and so would keep the next frame from starting meanwhile.
 GlfwWindow::GlfwWindow(GLFWwindow* window) : window_(window) {
   glfwSetWindowUserPointer(window_, this);
-  glfwGetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+  glfwGetWindowSize(window_, &windowSize_.x, &windowSize_.y);
+  glfwGetFramebufferSize(window_, &framebufferSize_.x, &framebufferSize_.y);
+  double x = 0.0, y = 0.0;
+  glfwGetCursorPos(window_, &x, &y);
+  cursor_ = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+  windowedSize_ = windowSize_;
   glfwGetWindowPos(window_, &windowedPosition_.x, &windowedPosition_.y);
+  glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) { Of(w).windowSize_ = {width, height}; });
+  glfwSetFramebufferSizeCallback(window_,
+                                 [](GLFWwindow* w, int width, int height) { Of(w).framebufferSize_ = {width, height}; });
+  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double cx, double cy) {
+    Of(w).cursor_ = glm::vec2(static_cast<float>(cx), static_cast<float>(cy));
+  });
   glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int /*mods*/) {
     if (button != GLFW_MOUSE_BUTTON_LEFT || (action != GLFW_PRESS && action != GLFW_RELEASE)) return;
-    double x = 0.0, y = 0.0;
-    glfwGetCursorPos(w, &x, &y);
-    Of(w).pointerEvents_.push_back({glm::vec2(static_cast<float>(x), static_cast<float>(y)), action == GLFW_PRESS});
+    Of(w).pointerEvents_.push_back({Of(w).cursor_, action == GLFW_PRESS});
   });
   glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
     if (action == GLFW_PRESS) Of(w).keys_.push_back(key);
@@ -131,11 +143,6 @@ GlfwWindow::~GlfwWindow() { glfwDestroyWindow(window_); }
 
 GlfwWindow& GlfwWindow::Of(GLFWwindow* window) { return *static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window)); }
 
-glm::ivec2 GlfwWindow::FramebufferSize() const {
-  glm::ivec2 size;
-  glfwGetFramebufferSize(window_, &size.x, &size.y);
-  return size;
-}
 
 bool GlfwWindow::Fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
 
@@ -156,20 +163,10 @@ void GlfwWindow::SetFullscreen(bool fullscreen) {
   }
 }
 
-void GlfwWindow::DeliverPointer(World& world, const PointerEvent& event) {
-  glm::ivec2 windowSize;
-  glfwGetWindowSize(window_, &windowSize.x, &windowSize.y);
-  pointer_.Deliver(world, glm::vec2(windowSize), event.windowPoint, event.down);
-}
-
 void GlfwWindow::DeliverInput(World& world) {
   glfwPollEvents();
-  double x = 0.0, y = 0.0;
-  glfwGetCursorPos(window_, &x, &y);
-  glm::ivec2 windowSize;
-  glfwGetWindowSize(window_, &windowSize.x, &windowSize.y);
-  pointer_.Move(world, glm::vec2(windowSize), glm::vec2(static_cast<float>(x), static_cast<float>(y)));
-  for (const PointerEvent& event : pointerEvents_) DeliverPointer(world, event);
+  pointer_.Move(world, glm::vec2(windowSize_), cursor_);
+  for (const PointerEvent& event : pointerEvents_) pointer_.Deliver(world, glm::vec2(windowSize_), event.windowPoint, event.down);
   pointerEvents_.clear();
   world.GetInput().SetKeyboardPresent(true);
   for (int glfwKey : keys_) {

@@ -68,8 +68,9 @@ class GlfwWindow {
   /// Told of every input just before it is handed to the world (a recording listens here).
   void SetInputListener(std::function<void(const HostInput&)> listener) { pointer_.SetListener(std::move(listener)); }
 
-  /// Framebuffer pixels (differs from window pixels on high-density screens).
-  glm::ivec2 FramebufferSize() const;
+  /// Framebuffer pixels (differs from window pixels on high-density screens), as of the
+  /// window system's last events.
+  glm::ivec2 FramebufferSize() const { return framebufferSize_; }
   void SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
 
@@ -81,11 +82,13 @@ class GlfwWindow {
   explicit GlfwWindow(GLFWwindow* window);
   static GlfwWindow& Of(GLFWwindow* window);
   void DeliverInput(World& world);
-  void DeliverPointer(World& world, const PointerEvent& event);
 
   GLFWwindow* window_;
   glm::ivec2 windowedPosition_{0};
   glm::ivec2 windowedSize_{540, 960};
+  glm::ivec2 windowSize_{0};       // window pixels
+  glm::ivec2 framebufferSize_{0};  // framebuffer pixels
+  glm::vec2 cursor_{0.0f};         // window pixels, from the top left
   std::vector<PointerEvent> pointerEvents_;
   std::vector<int> keys_;
   PointerRouter pointer_;
