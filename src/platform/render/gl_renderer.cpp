@@ -80,7 +80,7 @@ bool GlRenderer::Draw(World& world, glm::ivec2 frameSize, bool always, bool fram
     glViewport(x, y, width, height);
     glEnable(GL_SCISSOR_TEST);
   }
-  scene_.Draw(&ui_, kept);
+  scene_.Draw(&ui_, framebufferKept, kept);
   glDisable(GL_SCISSOR_TEST);
   return true;
 }

@@ -40,12 +40,15 @@ class GlRenderer {
   /// `fontsDir` is the folder of the interface's fonts (assets/fonts).
   explicit GlRenderer(const std::filesystem::path& fontsDir, const RendererOptions& options = {});
 
-  /// Draws one frame into the bound framebuffer, `frameSize` pixels large.
-  void Render(World& world, glm::ivec2 frameSize) { Draw(world, frameSize, true, false); }
+  /// Draws one frame into the bound framebuffer, `frameSize` pixels large. `framebufferKept`:
+  /// the framebuffer keeps what is drawn into it from frame to frame (a window whose swaps
+  /// preserve its frame), so once it holds a frame of this size only what changed is drawn into
+  /// it, and with a depth buffer of its own it needs no picture of the scene besides.
+  void Render(World& world, glm::ivec2 frameSize, bool framebufferKept = false) {
+    Draw(world, frameSize, true, framebufferKept);
+  }
   /// The same, unless the frame would look exactly as the last one drawn, into a frame of the
   /// same size: then nothing is drawn and it returns false (a window goes on showing that one).
-  /// `framebufferKept`: the framebuffer still holds the frame drawn last (a window whose swaps
-  /// preserve it), so only what changed is drawn into it.
   bool RenderIfChanged(World& world, glm::ivec2 frameSize, bool framebufferKept = false) {
     return Draw(world, frameSize, false, framebufferKept);
   }

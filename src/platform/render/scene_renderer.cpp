@@ -338,6 +338,13 @@ struct SceneRenderer::Target {
   std::array<GLint, 4> viewport{};
   bool scissor = false;
   std::array<GLint, 4> scissorBox{};  // while the scissor test is on
+  /// The same place, drawing only inside `region` of its viewport.
+  Target Within(const PixelRect& region) const {
+    Target within = *this;
+    within.scissor = true;
+    within.scissorBox = {viewport[0] + region.x0, viewport[1] + region.y0, region.x1 - region.x0, region.y1 - region.y0};
+    return within;
+  }
   void Bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -371,6 +378,7 @@ struct SceneRenderer::Shown {
   std::optional<PixelRect> particles;  // none when there were none
   float floorY = 0.0f;                 // the lowest point drawn, where shadows end
   bool smoothed = false;               // it is the smoothed picture, not the scene's own
+  bool direct = false;                 // it is the target itself, drawn into straight
 };
 
 /// A single-sample RGBA8 colour texture with its framebuffer, as large as the scene's viewport.
@@ -439,12 +447,7 @@ class SceneRenderer::SceneImage {
   }
   unsigned Texture() const { return colour_.Texture(); }
   /// The picture as a place to draw into, drawing only inside `region`.
-  Target Within(const PixelRect& region) const {
-    Target target = colour_.AsTarget();
-    target.scissor = true;
-    target.scissorBox = {region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
-    return target;
-  }
+  Target Within(const PixelRect& region) const { return colour_.AsTarget().Within(region); }
 
  private:
   ColourTexture colour_;
@@ -1070,7 +1073,14 @@ bool SceneRenderer::ShowsAsLastDrawn() const {
          *frame_->picture == shown_->picture;
 }
 
-void SceneRenderer::Draw(SceneOverlay* overlay, bool targetKept) {
+bool SceneRenderer::TargetHasDepth() const {
+  frame_->target.Bind();
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  return depthBits > 0;
+}
+
+void SceneRenderer::Draw(SceneOverlay* overlay, bool targetKeeps, bool targetHoldsLast) {
   if (frame_ == nullptr) return;
   Frame& frame = *frame_;
   const glm::ivec2 size(frame.target.viewport[2], frame.target.viewport[3]);
@@ -1084,34 +1094,51 @@ void SceneRenderer::Draw(SceneOverlay* overlay, bool targetKept) {
     return;
   }
   const bool smoothed = DrawSmoothed(frame, size, overlay);
-  if (!smoothed) {
-    if (image_->Fit(size) || (shown_ != nullptr && shown_->smoothed)) shown_.reset();
-    std::optional<PixelRect> changed = PixelRect::Whole(size);
-    if (shown_ != nullptr) {
-      changed = ChangedRegion(*shown_, frame, size);
-      if (const std::optional<PixelRect> over = overlay != nullptr ? overlay->ChangedRegion(size) : std::nullopt)
-        changed = changed ? (*changed |= *over) : *over;
-    }
-    if (changed) {
-      const Target within = image_->Within(*changed);
-      DrawFrame(frame, within);
-      if (overlay != nullptr) {
-        within.Bind();
-        overlay->DrawOver(size);
-      }
-      stats_.redrawnShare = static_cast<float>(changed->Area()) / static_cast<float>(PixelRect::Whole(size).Area());
-    } else {
-      stats_.reusedImage = true;
-    }
+  // A target that keeps its frame and has a depth buffer of its own is its own picture: the
+  // scene is drawn straight into it, only where something changed, and nothing is copied. On a
+  // software renderer, going from one framebuffer to the next waits for the first one's drawing,
+  // so a picture of its own would cost that wait and the copy every frame.
+  const bool direct = !smoothed && targetKeeps && TargetHasDepth();
+  if (direct) {
+    if (!targetHoldsLast || (shown_ != nullptr && !shown_->direct)) shown_.reset();
+    DrawChanges(frame, size, overlay, [&](const PixelRect& region) { return frame.target.Within(region); });
+  } else if (!smoothed) {
+    if (image_->Fit(size) || (shown_ != nullptr && (shown_->smoothed || shown_->direct))) shown_.reset();
+    const std::optional<PixelRect> changed =
+        DrawChanges(frame, size, overlay, [&](const PixelRect& region) { return image_->Within(region); });
     // A target that kept the last frame takes only what changed.
-    if (!targetKept) {
+    if (!targetHoldsLast) {
       DrawPicture(image_->Texture(), frame.target, PixelRect::Whole(size));
     } else if (changed) {
       DrawPicture(image_->Texture(), frame.target, *changed);
     }
   }
-  shown_ = std::make_unique<Shown>(Shown{std::move(*frame.picture), frame.particles, frame.boundsMin.y, smoothed});
+  shown_ = std::make_unique<Shown>(
+      Shown{std::move(*frame.picture), frame.particles, frame.boundsMin.y, smoothed, direct});
   frame.target.Bind();
+}
+
+template <class Within>
+std::optional<PixelRect> SceneRenderer::DrawChanges(Frame& frame, glm::ivec2 size, SceneOverlay* overlay,
+                                                    Within within) {
+  std::optional<PixelRect> changed = PixelRect::Whole(size);
+  if (shown_ != nullptr) {
+    changed = ChangedRegion(*shown_, frame, size);
+    if (const std::optional<PixelRect> over = overlay != nullptr ? overlay->ChangedRegion(size) : std::nullopt)
+      changed = changed ? (*changed |= *over) : *over;
+  }
+  if (!changed) {
+    stats_.reusedImage = true;
+    return changed;
+  }
+  const Target target = within(*changed);
+  DrawFrame(frame, target);
+  if (overlay != nullptr) {
+    target.Bind();
+    overlay->DrawOver(size);
+  }
+  stats_.redrawnShare = static_cast<float>(changed->Area()) / static_cast<float>(PixelRect::Whole(size).Area());
+  return changed;
 }
 
 int SceneRenderer::Samples() const { return multisampled_ != nullptr ? multisampled_->Samples() : 1; }

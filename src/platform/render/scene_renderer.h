@@ -75,9 +75,10 @@ class SceneRenderer {
   void Prepare(World& world);
   /// The prepared frame looks exactly as the one drawn last (nothing in it moves).
   bool ShowsAsLastDrawn() const;
-  /// Draws the prepared frame with the overlay (if any) over it. `targetKept`: the target still
-  /// holds the frame drawn last, so only what changed is drawn into it.
-  void Draw(SceneOverlay* overlay, bool targetKept = false);
+  /// Draws the prepared frame with the overlay (if any) over it. `targetKeeps`: the target keeps
+  /// what is drawn into it from frame to frame (a window whose swaps preserve its frame);
+  /// `targetHoldsLast`: it holds the frame drawn last now, so only what changed is drawn into it.
+  void Draw(SceneOverlay* overlay, bool targetKeeps = false, bool targetHoldsLast = false);
   const RenderStats& Stats() const { return stats_; }
   /// Samples a pixel the scene is drawn with.
   int Samples() const;
@@ -99,6 +100,13 @@ class SceneRenderer {
   /// Draws the frame through the multisampled framebuffer into the target; false when there is
   /// none to draw through.
   bool DrawSmoothed(Frame& frame, glm::ivec2 size, SceneOverlay* overlay);
+  /// Draws the scene and the overlay again where they differ from what shown_ holds (all of it
+  /// without shown_) into `within(region)`, the place that holds them; returns that region, none
+  /// when nothing changed.
+  template <class Within>
+  std::optional<PixelRect> DrawChanges(Frame& frame, glm::ivec2 size, SceneOverlay* overlay, Within within);
+  /// The prepared frame's target has a depth buffer of its own.
+  bool TargetHasDepth() const;
   void DrawFrame(Frame& frame, const Target& target);
   /// The part of the picture that differs between what it shows and the frame (none when
   /// nothing does): wherever a drawn slot, a caster's shadow or a particle was or now is.

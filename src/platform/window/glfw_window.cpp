@@ -67,8 +67,9 @@ GLFWwindow* CreateWindow(const WindowOptions& options, int contextApi) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-  // The scene is drawn into pictures of its own, with their own depth: the window needs none.
-  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  // An EGL window can keep its frame across swaps and then has the scene drawn straight into
+  // it, with its own depth; any other has the scene drawn into a picture with a depth of its own.
+  glfwWindowHint(GLFW_DEPTH_BITS, contextApi == GLFW_EGL_CONTEXT_API ? 24 : 0);
   return glfwCreateWindow(options.size.x, options.size.y, options.title.c_str(), nullptr, nullptr);
 }
 
@@ -193,7 +194,7 @@ bool GlfwWindow::Frame(World& world, GlRenderer& renderer) {
 
 void GlfwWindow::Present(World& world, GlRenderer& renderer) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  renderer.Render(world, FramebufferSize());
+  renderer.Render(world, FramebufferSize(), keepsFrame_);
   glfwSwapBuffers(window_);
   mustPresent_ = false;
 }

@@ -146,15 +146,50 @@ TEST_F(RendererTest, AFrameDrawnInPartIsTheWholeFrame) {
       [] {},
       [] {},
   };
+  // A target that keeps its frame, with a depth buffer of its own, is drawn into straight.
+  GlRenderer keptRenderer(kFontsDir);
+  OffscreenTarget kept(270, 480);
   for (std::size_t i = 0; i < changes.size(); ++i) {
     changes[i]();
     const Frame drawn = Grab();
     testsupport::FrameGrabber fresh(glm::ivec2(270, 480), std::string(TAPWRIGHT_SOURCE_DIR) + "/assets/fonts");
     ASSERT_EQ(drawn.Pixels(), fresh.Grab(world_).Pixels()) << "change " << i;
+    kept.Bind();
+    keptRenderer.RenderIfChanged(world_, {270, 480}, true);
+    ASSERT_EQ(kept.ReadPixels(), drawn.Pixels()) << "kept frame, change " << i;
+    if (i == 1) {
+      EXPECT_LT(keptRenderer.Stats().redrawnShare, 0.5f);
+    }
   }
   for (int frame = 0; frame < 15; ++frame) Grab();  // the burst ends
   Grab();
   EXPECT_TRUE(grabber_->Renderer().Stats().reusedImage);
+}
+
+TEST_F(RendererTest, ALetterboxedFrameKeptByItsTargetIsDrawnInPartBesideItsBars) {
+  SceneObject& mover = Block("mover", {-2.0f, 1.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f}, 1.0f);
+  // Drawn whole into a target of its own each time: where the screen sits in the frame moves
+  // where the edges of triangles round to, so the frame is compared with one drawn there.
+  const auto drawnWhole = [&] {
+    GlRenderer renderer(kFontsDir);
+    OffscreenTarget target(480, 270);
+    target.Bind();
+    renderer.RenderIfChanged(world_, {480, 270}, true);
+    return target.ReadPixels();
+  };
+  GlRenderer keptRenderer(kFontsDir);
+  OffscreenTarget kept(480, 270);
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    mover.SetPosition({-2.0f + static_cast<float>(frame), 1.0f, 0.0f});
+    world_.Step();
+    kept.Bind();
+    keptRenderer.RenderIfChanged(world_, {480, 270}, true);
+    ASSERT_EQ(kept.ReadPixels(), drawnWhole());
+    if (frame > 0) {
+      EXPECT_LT(keptRenderer.Stats().redrawnShare, 0.5f);
+    }
+  }
 }
 
 TEST_F(RendererTest, AMovingHammerRedrawsOnlyItsPartOfTheScene) {
