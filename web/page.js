@@ -80,6 +80,22 @@
   for (const type of ["touchend", "pointerup", "mouseup", "click", "keydown"]) {
     window.addEventListener(type, resumeAudio, { capture: true, passive: true });
   }
+  // Out of sight the game stands still (the browser runs no animation frames then), and so does
+  // its sound: the music would otherwise go on in a hidden tab or behind the home screen. What
+  // played before is resumed when the page is seen again.
+  const silenced = new Set();
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") {
+      for (const context of audioContexts) {
+        if (context.state !== "running") continue;
+        silenced.add(context);
+        context.suspend().catch(() => {});
+      }
+    } else {
+      for (const context of silenced) context.resume().catch(() => {});
+      silenced.clear();
+    }
+  });
 
   // ---- fullscreen ----------------------------------------------------------------------------
   const fullscreenButton = element("fullscreen");

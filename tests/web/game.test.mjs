@@ -1,6 +1,6 @@
 // The browser build in headless Chromium, held like a phone (portrait, devicePixelRatio 3, touch):
-// it loads cleanly, plays level 1 to a win by touch alone, keeps the win across a reload, keeps
-// unreadable saved data aside, starts with no server after the first visit, and says so where
+// it loads cleanly, plays level 1 to a win by touch alone, keeps the win across a reload, draws
+// nothing on a still board, goes silent out of sight, keeps unreadable saved data aside, starts with no server after the first visit, and says so where
 // WebGL2 is missing (update.test.mjs: a new version taking over). Run by scripts/test.sh after the web build (bash scripts/web.sh --build-only):
 //   node --test tests/web/
 // Screenshots and the measured figures go to build/web/test-output/.
@@ -10,7 +10,7 @@ import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder } from "../../scripts/web-server.mjs";
-import { launchChromium } from "./support/browser.mjs";
+import { gpuProcessSeconds, launchChromium } from "./support/browser.mjs";
 import { readPng } from "./support/png.mjs";
 import { GamePage, hammersOnPins, kPhone } from "./support/game_page.mjs";
 
@@ -145,6 +145,43 @@ describe("the browser build on a phone", () => {
     assert.equal(state.progress.GameManager.level, 2, "the next level is played");
     assert.deepEqual(game.problems(), []);
     await context.close();
+  });
+
+  test("a still board draws nothing and costs the GPU process a small part of a board in play; a hidden page is silent", async () => {
+    const context = await browser.newContext(kPhone);
+    const game = await GamePage.create(context, server.url);
+    const cdp = await browser.newBrowserCDPSession();
+    /// Draw calls and GPU process seconds over `millis`.
+    const cost = async (millis) => {
+      const [draws0, seconds0] = [await game.page.evaluate(() => window.__drawCalls), await gpuProcessSeconds(cdp)];
+      await game.page.waitForTimeout(millis);
+      const [draws1, seconds1] = [await game.page.evaluate(() => window.__drawCalls), await gpuProcessSeconds(cdp)];
+      return { drawCalls: draws1 - draws0, gpuSecondsPerSecond: Number((((seconds1 - seconds0) * 1000) / millis).toFixed(3)) };
+    };
+    try {
+      await game.open();
+      const state = await game.until((s) => s.board?.onStart === true, "play to open");
+      // The level's opening moves settle first.
+      await game.page.waitForTimeout(1500);
+      const still = await cost(1000);
+      await game.touch(state.pinScreenPoints[nextPin(state)]);
+      const inPlay = await cost(1000);
+      figures.gpuProcess = { still, inPlay };
+      assert.equal(still.drawCalls, 0, "a board where nothing moves is not drawn again");
+      assert.ok(inPlay.drawCalls > 0, "a hammer's flight is drawn");
+      assert.ok(still.gpuSecondsPerSecond <= 0.25 * inPlay.gpuSecondsPerSecond, `GPU process: still ${still.gpuSecondsPerSecond} s/s, in play ${inPlay.gpuSecondsPerSecond} s/s`);
+
+      const soundStates = () => game.page.evaluate(() => window.tapwright.audioContexts.map((c) => c.state));
+      assert.deepEqual(await soundStates(), ["running"], "the tap started the sound");
+      await game.setHidden(true);
+      await game.page.waitForFunction(() => window.tapwright.audioContexts.every((c) => c.state === "suspended"));
+      await game.setHidden(false);
+      await game.page.waitForFunction(() => window.tapwright.audioContexts.every((c) => c.state === "running"));
+      assert.deepEqual(game.problems(), []);
+    } finally {
+      await cdp.detach();
+      await context.close();
+    }
   });
 
   test("unreadable saved progress is kept under another name and the game starts from the beginning, saying so", async () => {

@@ -171,8 +171,11 @@ void BrowserWindow::Frame(World& world, GlRenderer& renderer) {
   const double elapsed = lastFrameMillis_ >= 0.0 ? (now - lastFrameMillis_) / 1000.0 : 1.0 / world.Clock().FramesPerSecond();
   lastFrameMillis_ = now;
   world.StepBy(std::min(elapsed, kLongestStepSeconds));
+  // A frame that would look as the last one draws nothing: the canvas goes on showing that one
+  // (WebGL composites the canvas again only after it was drawn into), and a still board costs
+  // the GPU nothing. A new backing size is a new, blank drawing buffer and is always drawn.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  renderer.Render(world, backingSize_);
+  renderer.RenderIfChanged(world, backingSize_);
 }
 
 void BrowserWindow::Run(World& world, GlRenderer& renderer, std::function<void()> afterFirstFrame) {

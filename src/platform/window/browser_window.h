@@ -38,7 +38,8 @@ class BrowserWindow {
 
   /// One frame: follows the canvas's CSS size and the pixel ratio, hands the presses since the
   /// last frame to the world, steps it by the time measured since then (at most 0.1 s, so a tab
-  /// that was in the background does not leap ahead) and draws it.
+  /// that was in the background does not leap ahead) and draws it, unless it would look exactly
+  /// as the frame last drawn.
   void Frame(World& world, GlRenderer& renderer);
   /// Hands the frames to the browser: Frame runs in every animation frame from now on, for as
   /// long as the page lives, so world and renderer must live as long. `afterFirstFrame` runs

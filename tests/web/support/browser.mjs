@@ -22,3 +22,10 @@ export function launchChromium() {
 
 /// A phone held upright: 390×844 CSS pixels at a device pixel ratio of 3, touch, mobile viewport.
 export const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+/// The CPU seconds that the browser's GPU process has used so far (where WebGL draws: on
+/// SwiftShader, the whole cost of drawing). `cdp` is a browser-level CDP session.
+export async function gpuProcessSeconds(cdp) {
+  const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
+  return processInfo.filter(({ type }) => type === "GPU").reduce((sum, { cpuTime }) => sum + cpuTime, 0);
+}

@@ -9,9 +9,17 @@ const kScreen = { width: 1080, height: 1920 };
 /// that an audio context made before the first gesture waits for one (the page resumes it then).
 const kHarmless = [/GL Driver Message \(OpenGL, Performance, GL_CLOSE_PATH_NV, High\): GPU stall due to ReadPixels/, /The AudioContext was not allowed to start/];
 
-/// Records what the page sends to the browser's vibrator and audio output, before any of the
-/// page's own scripts run.
+/// Records what the page sends to the browser's vibrator, audio output and WebGL (its draw and
+/// clear calls), before any of the page's own scripts run.
 function instrumentPage() {
+  window.__drawCalls = 0;
+  for (const name of ["drawArrays", "drawElements", "drawArraysInstanced", "drawElementsInstanced", "clear", "blitFramebuffer"]) {
+    const draw = WebGL2RenderingContext.prototype[name];
+    WebGL2RenderingContext.prototype[name] = function (...args) {
+      window.__drawCalls += 1;
+      return draw.apply(this, args);
+    };
+  }
   window.__vibrations = [];
   navigator.vibrate = (pattern) => {
     window.__vibrations.push(pattern);
@@ -97,6 +105,16 @@ export class GamePage {
   async touch(screenPoint) {
     const { x, y } = await this.pagePoint(screenPoint);
     await this.page.touchscreen.tap(x, y);
+  }
+
+  /// Pretends the page went out of sight (`hidden` true) or came back, as a switch of tabs or the
+  /// home screen does: headless Chromium keeps every tab in sight.
+  setHidden(hidden) {
+    return this.page.evaluate((hide) => {
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hide ? "hidden" : "visible") });
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hide });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
   }
 
   async screenshot(path) {
