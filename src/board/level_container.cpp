@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/hammer_shape.h"
 #include "board/pipe.h"
 #include "board/waiting_pin.h"
 #include "feedback/audio_manager.h"
@@ -10,7 +11,6 @@
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
 #include "hammers/hammer_group.h"
-#include "hammers/hammer_template.h"
 #include "hammers/hook.h"
 #include "obstacles/ice_control.h"
 #include "platform/core/log.h"

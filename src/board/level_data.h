@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "hammers/pin.h"
+#include "game_types.h"
 
 namespace tapwright {
 
 /// One box of the row, in the order the boxes open.
 struct BoxData {
-  Pin::ColorOptions color = Pin::ColorOptions::Red;  ///< the box colour (never Empty)
+  ColorOptions color = ColorOptions::Red;  ///< the box colour (never Empty)
   bool piggy = false;                                ///< the box is a piggy bank
 
   bool operator==(const BoxData&) const = default;
@@ -17,7 +17,7 @@ struct BoxData {
 
 /// One colour entry of a pin.
 struct ColorEntryData {
-  Pin::ColorOptions color = Pin::ColorOptions::Red;  ///< the hammer's colour, or Empty for no hammer
+  ColorOptions color = ColorOptions::Red;  ///< the hammer's colour, or Empty for no hammer
   bool hidden = false;                               ///< grey while another hammer covers it
 
   bool operator==(const ColorEntryData&) const = default;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/hammer_shape.h"
 #include "board/level_layout.h"
-#include "hammers/hammer_template.h"
 #include "platform/scene/scene_object.h"
 
 namespace tapwright::level_geometry {
@@ -13,9 +13,9 @@ namespace {
 
 using namespace hammer_shape;
 
-// How the pin places its group in its own frame: local Euler (90, 0, 0), local position
-// (x unchanged, -0.15, -3.4). The group is created at the pin's position, so its local x is 0.
-constexpr glm::vec3 kGroupInPin{0.0f, -0.15f, -3.4f};
+// Where the pin places its group in its own frame. The group is created at the pin's position,
+// so its local x is 0; its own turn (kGroupAnglesInPin) is undone by the pin's tilt below.
+constexpr glm::vec3 kGroupInPin{0.0f, kGroupYInPin, kGroupZInPin};
 // The pin's tilt that, with the group's own (90, 0, 0), lays the group flat.
 constexpr float kPinTilt = -90.0f;
 
@@ -104,12 +104,12 @@ std::vector<RayColumn> RayColumns(const LevelData& level, int index) {
 std::vector<std::vector<int>> InitialCover(const LevelData& level) {
   std::vector<std::vector<int>> cover(level.pins.size());
   for (std::size_t pin = 0; pin < level.pins.size(); ++pin) {
-    if (level.pins[pin].colors[0].color == Pin::ColorOptions::Empty) continue;
+    if (level.pins[pin].colors[0].color == ColorOptions::Empty) continue;
     for (const RayColumn& column : RayColumns(level, static_cast<int>(pin))) {
       if (column.pins.empty()) continue;
       const int first = column.pins.front();
       // The group of an Empty place still stops the ray, but there is no hammer to cover.
-      if (level.pins[static_cast<std::size_t>(first)].colors[0].color == Pin::ColorOptions::Empty) continue;
+      if (level.pins[static_cast<std::size_t>(first)].colors[0].color == ColorOptions::Empty) continue;
       auto& covered = cover[pin];
       if (std::find(covered.begin(), covered.end(), first) == covered.end()) covered.push_back(first);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hammers/hammer_template.h"
+#include "board/hammer_shape.h"
 
 namespace tapwright {
 

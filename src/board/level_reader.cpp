@@ -20,7 +20,7 @@ namespace tapwright {
 namespace {
 
 using json = nlohmann::json;
-using Colour = Pin::ColorOptions;
+using Colour = ColorOptions;
 
 std::string KindOf(const json& value) {
   switch (value.type()) {
@@ -200,7 +200,7 @@ class ObjectReader {
     const std::string names = emptyAllowed ? kColourNames + std::string(", Empty") : kColourNames;
     if (!field.is_string()) Fail(PathOf(key), "must be a colour name (" + names + "), not " + KindOf(field));
     const std::string name = field.get<std::string>();
-    const std::optional<Colour> colour = Pin::OptionFromName(name);
+    const std::optional<Colour> colour = ColorOptionFromName(name);
     if (!colour) Fail(PathOf(key), "unknown colour \"" + name + "\" (colours: " + names + ")");
     if (*colour == Colour::Empty && !emptyAllowed)
       Fail(PathOf(key), "a box needs a colour: \"Empty\" only marks a pin without a hammer");

@@ -13,7 +13,7 @@ namespace tapwright {
 
 namespace {
 
-using Colour = Pin::ColorOptions;
+using Colour = ColorOptions;
 
 
 std::string PinPath(std::size_t index) { return Element("pins", index); }
@@ -46,7 +46,7 @@ void CheckColourCounts(const LevelData& level) {
     const int have = hammers[colour];
     const int boxCount = boxes[colour];
     if (have == 3 * boxCount) continue;
-    const std::string name = Pin::OptionName(colour);
+    const std::string name = ColorOptionName(colour);
     const std::string hammersText = have == 0 ? "no " + name + " hammer" : Plural(have, name + " hammer", name + " hammers");
     const std::string boxesText = boxCount == 0 ? "no box is " + name
                                                 : Plural(boxCount, name + " box takes", name + " boxes take") +

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/level_scene.h"
+#include "bootstrap/level_scene.h"
 #include "bootstrap/game_scene.h"
 #include "bootstrap/sdk_demo_scene.h"
 #include "bootstrap/start_scene.h"

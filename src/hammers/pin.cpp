@@ -1,9 +1,6 @@
 #include "hammers/pin.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
-
+#include "board/hammer_shape.h"
 #include "board/level_container.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
@@ -14,59 +11,6 @@
 #include "platform/world/world.h"
 
 namespace tapwright {
-
-namespace {
-
-struct OptionEntry {
-  Pin::ColorOptions option;
-  const char* name;
-  std::optional<int> paletteIndex;
-};
-
-// The palette index of each colour a designer can give; palette index 6 is no colour's: it is
-// the grey of the hidden look.
-constexpr std::array<OptionEntry, 10> kOptions = {{
-    {Pin::ColorOptions::Red, "Red", 2},
-    {Pin::ColorOptions::Green, "Green", 3},
-    {Pin::ColorOptions::Blue, "Blue", 0},
-    {Pin::ColorOptions::Yellow, "Yellow", 4},
-    {Pin::ColorOptions::Purple, "Purple", 5},
-    {Pin::ColorOptions::Orange, "Orange", 1},
-    {Pin::ColorOptions::DarkRed, "DarkRed", 8},
-    {Pin::ColorOptions::DarkBlue, "DarkBlue", 7},
-    {Pin::ColorOptions::Pink, "Pink", 9},
-    {Pin::ColorOptions::Empty, "Empty", std::nullopt},
-}};
-
-const OptionEntry* Find(Pin::ColorOptions option) {
-  const auto it = std::find_if(kOptions.begin(), kOptions.end(),
-                               [option](const OptionEntry& entry) { return entry.option == option; });
-  return it != kOptions.end() ? &*it : nullptr;
-}
-
-// Where the group sits on its pin, in the pin's frame.
-constexpr glm::vec3 kGroupAngles{90.0f, 0.0f, 0.0f};
-constexpr float kGroupLocalY = -0.15f;
-constexpr float kGroupLocalZ = -3.4f;
-
-}  // namespace
-
-std::optional<int> Pin::PaletteIndex(ColorOptions option) {
-  const OptionEntry* entry = Find(option);
-  return entry != nullptr ? entry->paletteIndex : std::nullopt;
-}
-
-std::optional<Pin::ColorOptions> Pin::OptionFromName(std::string_view name) {
-  const auto it = std::find_if(kOptions.begin(), kOptions.end(),
-                               [name](const OptionEntry& entry) { return name == entry.name; });
-  if (it == kOptions.end()) return std::nullopt;
-  return it->option;
-}
-
-const char* Pin::OptionName(ColorOptions option) {
-  const OptionEntry* entry = Find(option);
-  return entry != nullptr ? entry->name : "?";
-}
 
 void Pin::Start() { StartTask(StartRoutine()); }
 
@@ -83,8 +27,8 @@ platform::Task Pin::StartRoutine() {
   platform::SceneObject& group = world.Instantiate(*hammersTemplate, self.Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   pin = &group;
   group.SetParent(&self, true);
-  group.SetLocalEulerAngles(kGroupAngles);
-  group.SetLocalPosition({group.LocalPosition().x, kGroupLocalY, kGroupLocalZ});
+  group.SetLocalEulerAngles(hammer_shape::kGroupAnglesInPin);
+  group.SetLocalPosition({group.LocalPosition().x, hammer_shape::kGroupYInPin, hammer_shape::kGroupZInPin});
   if (!colorObjects.empty()) colorObjects[0].obj = group.GetChild(0);
   StartTask(CheckColors());
 

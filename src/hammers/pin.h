@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "game_types.h"
@@ -13,8 +12,8 @@ namespace tapwright {
 /// A fixed point of the board that carries one hammer group, coloured from its entries.
 class Pin final : public platform::Component {
  public:
-  /// The colours a designer gives an entry (values as stored in level files by name).
-  enum class ColorOptions { Red = 0, Green = 1, Blue = 2, Yellow = 3, Purple = 4, Orange = 5, DarkRed = 6, DarkBlue = 7, Pink = 8, Empty = 9 };
+  /// The colours a designer gives an entry (shared with the boxes and the level files).
+  using ColorOptions = tapwright::ColorOptions;
 
   /// One colour entry.
   struct ColorObject {
@@ -22,12 +21,6 @@ class Pin final : public platform::Component {
     ColorOptions color = ColorOptions::Red;    ///< its colour
     bool hidden = false;                       ///< shows the hidden look while covered
   };
-
-  /// The palette index of an option; nullopt for Empty.
-  static std::optional<int> PaletteIndex(ColorOptions option);
-  /// The option of a name as level files write it ("Red", "DarkBlue", "Empty"...).
-  static std::optional<ColorOptions> OptionFromName(std::string_view name);
-  static const char* OptionName(ColorOptions option);
 
   int hammersCount = 0;                  ///< designer data; nothing depends on it
   ObjectRef pin;                         ///< the hammer group created at start

@@ -16,7 +16,7 @@
 namespace tapwright::level_generator {
 
 namespace {
-using Colour = Pin::ColorOptions;
+using Colour = ColorOptions;
 using level_geometry::Footprint;
 
 constexpr std::array<Band, 4> kBands = {{{"easy", 0.0, 30.0}, {"medium", 30.0, 50.0}, {"hard", 50.0, 70.0}, {"expert", 70.0, 100.0}}};
@@ -515,15 +515,15 @@ Line RandomLine(const LevelData& shape, platform::Random& random) {
 // Colours along the line: the k-th hammer taken gets the colour of the box it would fill if
 // every tap went straight into a box, shuffled within `window` places, so that the line
 // parks some hammers (more with a wider window).
-void ColourAlongLine(LevelData& level, const Line& line, const std::vector<Pin::ColorOptions>& boxes, int window, platform::Random& random) {
-  std::vector<Pin::ColorOptions> order;
-  for (const Pin::ColorOptions box : boxes)
+void ColourAlongLine(LevelData& level, const Line& line, const std::vector<ColorOptions>& boxes, int window, platform::Random& random) {
+  std::vector<ColorOptions> order;
+  for (const ColorOptions box : boxes)
     for (int k = 0; k < level_solver::kHammersPerBox; ++k) order.push_back(box);
   const int n = static_cast<int>(order.size());
   for (int i = 0; i < n; ++i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(std::min(n - 1, i + random.Range(0, window + 1)))]);
   for (int k = 0; k < n; ++k) level.pins[static_cast<std::size_t>(line.pins[static_cast<std::size_t>(k)])].colors = {{order[static_cast<std::size_t>(k)], false}};
   level.boxes.clear();
-  for (const Pin::ColorOptions box : boxes) level.boxes.push_back({box, false});
+  for (const ColorOptions box : boxes) level.boxes.push_back({box, false});
 }
 
 template <typename T>

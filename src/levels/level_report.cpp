@@ -94,9 +94,9 @@ LevelFolder ListLevels(const std::filesystem::path& folder) {
 
 BoardCounts Count(const LevelData& level) {
   BoardCounts counts;
-  std::set<Pin::ColorOptions> colours;
+  std::set<ColorOptions> colours;
   for (const PinData& pin : level.pins) {
-    if (pin.colors[0].color == Pin::ColorOptions::Empty) continue;
+    if (pin.colors[0].color == ColorOptions::Empty) continue;
     ++counts.hammers;
     colours.insert(pin.colors[0].color);
     counts.layers = std::max(counts.layers, pin.layer + 1);

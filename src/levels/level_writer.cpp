@@ -23,7 +23,7 @@ std::string Decimal(float value) {
 
 std::string Quoted(const std::string& text) { return nlohmann::json(text).dump(); }
 
-std::string ColourName(Pin::ColorOptions colour) { return Quoted(Pin::OptionName(colour)); }
+std::string ColourName(ColorOptions colour) { return Quoted(ColorOptionName(colour)); }
 
 std::string BoxLine(const BoxData& box) {
   std::string line = "{\"color\": " + ColourName(box.color);

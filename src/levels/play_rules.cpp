@@ -8,8 +8,8 @@ namespace tapwright::level_solver {
 
 namespace {
 
-int ColourIndex(Pin::ColorOptions option) {
-  return option == Pin::ColorOptions::Empty ? -1 : static_cast<int>(option);
+int ColourIndex(ColorOptions option) {
+  return option == ColorOptions::Empty ? -1 : static_cast<int>(option);
 }
 
 }  // namespace

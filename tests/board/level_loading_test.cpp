@@ -1,5 +1,5 @@
 #include "board/level_reader.h"
-#include "board/level_scene.h"
+#include "bootstrap/level_scene.h"
 
 #include <cmath>
 #include <functional>
@@ -282,7 +282,7 @@ TEST_F(LevelTemplate, BuildsEachBoxWithSlotPointsNailsAndItsLook) {
     const platform::SceneObject& box = *row.GetChild(i);
     const auto* pipe = box.GetComponent<tapwright::Pipe>();
     ASSERT_NE(pipe, nullptr);
-    EXPECT_EQ(pipe->pipeColor, *Pin::PaletteIndex(level_->boxes[static_cast<std::size_t>(i)].color));
+    EXPECT_EQ(pipe->pipeColor, *PaletteIndex(level_->boxes[static_cast<std::size_t>(i)].color));
     EXPECT_EQ(pipe->cpiPiggy, i == 1);
     ASSERT_GE(box.ChildCount(), 6);
     for (int slot = 0; slot < 3; ++slot) {

@@ -22,9 +22,9 @@ class ColourOptions : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(ColourOptions, MapToTheirPaletteIndexAndName) {
   const OptionCase c = GetParam();
-  EXPECT_EQ(Pin::PaletteIndex(c.option), c.palette);
-  EXPECT_STREQ(Pin::OptionName(c.option), c.name);
-  EXPECT_EQ(Pin::OptionFromName(c.name), c.option);
+  EXPECT_EQ(tapwright::PaletteIndex(c.option), c.palette);
+  EXPECT_STREQ(tapwright::ColorOptionName(c.option), c.name);
+  EXPECT_EQ(tapwright::ColorOptionFromName(c.name), c.option);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{Color::Pink, "Pink", 9}, OptionCase{Color::Empty, "Empty", std::nullopt}));
 
 TEST(ColourOptionNames, UnknownNamesAreRefused) {
-  for (const char* name : {"", "red", "Grey", "Teal", "Empty "}) EXPECT_EQ(Pin::OptionFromName(name), std::nullopt) << name;
+  for (const char* name : {"", "red", "Grey", "Teal", "Empty "}) EXPECT_EQ(tapwright::ColorOptionFromName(name), std::nullopt) << name;
 }
 
 TEST(PinStart, CreatesAndPlacesItsGroupAndOpensPlayAfterATenth) {

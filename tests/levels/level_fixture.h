@@ -9,7 +9,7 @@
 
 namespace tapwright::level_fixture {
 
-using Colour = Pin::ColorOptions;
+using Colour = ColorOptions;
 
 inline PinData Hammer(float x, float z, Colour colour, int layer = 0, float turn = 0.0f, bool ice = false) {
   PinData pin;

@@ -1,4 +1,4 @@
-#include "board/level_scene.h"
+#include "bootstrap/level_scene.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +30,7 @@ namespace tapwright {
 
 namespace {
 
-using Colour = Pin::ColorOptions;
+using Colour = ColorOptions;
 using platform::SceneObject;
 using platform::World;
 
@@ -172,7 +172,7 @@ void AddPiggy(World& world, SceneObject& box) {
 }
 
 SceneObject& BuildBox(World& world, SceneObject& row, const BoxData& data, int index) {
-  const int palette = Pin::PaletteIndex(data.color).value_or(0);
+  const int palette = PaletteIndex(data.color).value_or(0);
   SceneObject& box = world.CreateObject("box-" + std::to_string(index), &row);
   box.SetLocalPosition(kBoxOffset + glm::vec3(-kBoxSpacing * static_cast<float>(index), 0.0f, 0.0f));
   box.SetLocalEulerAngles(kBoxAngles);
