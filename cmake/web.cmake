@@ -24,13 +24,15 @@ target_include_directories(tapwright_web_system SYSTEM INTERFACE
 add_library(nlohmann_json::nlohmann_json ALIAS tapwright_web_system)
 
 # The page folder that is served and hosted: the code, its data package, the HTML page, the web
-# app manifest with its icons and the service worker.
+# app manifest with its icons and the service worker, laid out by cmake/web-page.cmake from what
+# the link step puts into the code folder.
 set(TAPWRIGHT_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(TAPWRIGHT_WEB_CODE_DIR ${CMAKE_BINARY_DIR}/code)
 
 function(tapwright_add_web_page)
   add_executable(tapwright app/web_main.cpp)
   target_link_libraries(tapwright PRIVATE tapwright_game)
-  set_target_properties(tapwright PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TAPWRIGHT_WEB_PAGE_DIR})
+  set_target_properties(tapwright PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TAPWRIGHT_WEB_CODE_DIR})
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET tapwright APPEND PROPERTY LINK_DEPENDS ${asset_files})
   target_link_options(tapwright PRIVATE
@@ -45,7 +47,7 @@ function(tapwright_add_web_page)
   # The page is laid out again after every link, and whenever only its own files change.
   file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
   add_custom_target(tapwright_web_page ALL
-      COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web -DPAGE=${TAPWRIGHT_WEB_PAGE_DIR}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web -DCODE=${TAPWRIGHT_WEB_CODE_DIR} -DPAGE=${TAPWRIGHT_WEB_PAGE_DIR}
               -P ${CMAKE_SOURCE_DIR}/cmake/web-page.cmake
       DEPENDS tapwright ${page_sources} ${CMAKE_SOURCE_DIR}/cmake/web-page.cmake
       COMMENT "Page, manifest and service worker into ${TAPWRIGHT_WEB_PAGE_DIR}"

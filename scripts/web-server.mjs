@@ -30,12 +30,14 @@ function fileFor(root, url) {
 }
 
 /// Serves `folder` on host:port (port 0 picks a free one); resolves to the listening server,
-/// whose `url` is the page's address and whose `sentBytes` counts the bytes sent per file.
+/// whose `url` is the page's address, whose `sentBytes` holds the bytes last sent of each file,
+/// and whose `requests` lists every request answered: { file, status, bytes }.
 /// Without `keepAlive` every response closes its connection, so that a browser holds none open
 /// to a server that a test stops and starts again on the same port.
 export async function serveFolder(folder, { host = "127.0.0.1", port = 0, keepAlive = true } = {}) {
   const root = resolve(folder);
   const sent = new Map();
+  const requests = [];
   const server = createServer(async (request, response) => {
     const file = fileFor(root, request.url);
     try {
@@ -49,9 +51,11 @@ export async function serveFolder(folder, { host = "127.0.0.1", port = 0, keepAl
       headers["Content-Length"] = body.length;
       if (!keepAlive) headers.Connection = "close";
       sent.set(file.slice(root.length + 1), body.length);
+      requests.push({ file: file.slice(root.length + 1), status: 200, bytes: body.length });
       response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {
+      requests.push({ file: file === null ? request.url : file.slice(root.length + 1), status: 404, bytes: 0 });
       response.writeHead(404, { "Content-Type": "text/plain" });
       response.end("not found\n");
     }
@@ -63,6 +67,7 @@ export async function serveFolder(folder, { host = "127.0.0.1", port = 0, keepAl
   const address = server.address();
   server.url = `http://${host.includes(":") ? `[${host}]` : host}:${address.port}/`;
   server.sentBytes = sent;
+  server.requests = requests;
   return server;
 }
 

@@ -4,12 +4,12 @@
 "use strict";
 
 (() => {
-  // Stamped by the build (cmake/web-page.cmake): the sizes of the two downloads, for the progress
-  // bar (a server that compresses them sends no usable length), and the version of this build.
-  const kDownloads = [
-    { file: "tapwright.wasm", bytes: Number("@TAPWRIGHT_WASM_BYTES@") },
-    { file: "tapwright.data", bytes: Number("@TAPWRIGHT_DATA_BYTES@") },
-  ];
+  // Stamped by the build (cmake/web-page.cmake): the files of this version, with the sizes of the
+  // two large downloads for the progress bar (a server that compresses sends no usable length),
+  // and the version itself.
+  const kCode = "@TAPWRIGHT_JS_FILE@";
+  const kWasm = { file: "@TAPWRIGHT_WASM_FILE@", bytes: Number("@TAPWRIGHT_WASM_BYTES@") };
+  const kData = { file: "@TAPWRIGHT_DATA_FILE@", bytes: Number("@TAPWRIGHT_DATA_BYTES@") };
   const kVersion = "@TAPWRIGHT_VERSION@";
 
   const element = (id) => document.getElementById(id);
@@ -109,27 +109,47 @@
   }
 
   // ---- service worker ------------------------------------------------------------------------
+  /// The version of the game that the worker now serving this page keeps (null when none does).
+  function servedVersion() {
+    const worker = navigator.serviceWorker.controller;
+    if (worker === null) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (event) => resolve(event.data);
+      worker.postMessage("version?", [channel.port2]);
+    });
+  }
+
+  /// Offers to reload when the worker serving this page keeps another version than the one that
+  /// runs: a new one was installed (by this tab or another), or the page was loaded from the
+  /// network while a new version came out.
+  function offerNewVersion() {
+    servedVersion().then((version) => {
+      if (version !== null && version !== kVersion) notify("A new version of Tapwright is ready.", { label: "Reload", run: () => location.reload() });
+    });
+  }
+
   function installServiceWorker() {
     // Service workers exist only on secure pages (https, or this machine's own address).
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
-    const hadController = navigator.serviceWorker.controller !== null;
-    navigator.serviceWorker.addEventListener("controllerchange", () => {
-      // The first install takes over quietly; a later one means a new version was served.
-      if (!hadController) return;
-      notify("A new version of Tapwright is ready.", { label: "Reload", run: () => location.reload() });
-    });
-    // Registering again does not look for a new version: the page asks once the game runs, and
-    // whenever it comes back into sight (a phone keeps a tab or an installed app open for days).
-    navigator.serviceWorker
-      .register("sw.js")
-      .then((registration) => {
-        const lookForUpdate = () => registration.update().catch(() => {});
-        if (hadController) afterFirstFrame(lookForUpdate);
-        document.addEventListener("visibilitychange", () => {
-          if (document.visibilityState === "visible") lookForUpdate();
-        });
-      })
-      .catch((error) => console.warn(`offline play is not available: ${error.message}`));
+    navigator.serviceWorker.addEventListener("controllerchange", offerNewVersion);
+    offerNewVersion();
+    // The worker is registered once the game runs: on a first visit it then fills its cache from
+    // what the page has just downloaded (the HTTP cache) instead of downloading it all again
+    // beside the page. Registering again does not look for a new version: the page asks then,
+    // and whenever it comes back into sight (a phone keeps a tab or an installed app open for days).
+    afterFirstFrame(() =>
+      navigator.serviceWorker
+        .register("sw.js")
+        .then((registration) => {
+          const lookForUpdate = () => registration.update().catch(() => {});
+          lookForUpdate();
+          document.addEventListener("visibilitychange", () => {
+            if (document.visibilityState === "visible") lookForUpdate();
+          });
+        })
+        .catch((error) => console.warn(`offline play is not available: ${error.message}`)),
+    );
   }
 
   // ---- loading -------------------------------------------------------------------------------
@@ -138,39 +158,67 @@
     element("status").textContent = text;
   }
 
-  /// Fetches every download at once and reports the share of their bytes that has arrived.
-  async function download(onProgress) {
-    const arrived = kDownloads.map(() => 0);
-    const total = kDownloads.reduce((sum, entry) => sum + entry.bytes, 0);
-    return Promise.all(
-      kDownloads.map(async (entry, index) => {
-        const response = await fetch(entry.file);
-        if (!response.ok) throw new Error(`${entry.file} could not be loaded (HTTP ${response.status})`);
-        const reader = response.body.getReader();
-        const parts = [];
-        for (;;) {
-          const { done, value } = await reader.read();
-          if (done) break;
-          parts.push(value);
-          arrived[index] += value.length;
-          onProgress(arrived.reduce((sum, bytes) => sum + bytes, 0) / total);
-        }
-        const bytes = new Uint8Array(arrived[index]);
-        let offset = 0;
-        for (const part of parts) {
-          bytes.set(part, offset);
-          offset += part.length;
-        }
-        return bytes.buffer;
-      }),
-    );
+  async function fetchOk(file) {
+    const response = await fetch(file);
+    if (!response.ok) throw new Error(`${file} could not be loaded (HTTP ${response.status})`);
+    return response;
   }
 
-  function startGame([wasm, data]) {
+  /// Reads a response's body to its end, telling `onBytes` of every part that arrives; keeps the
+  /// parts only when `keep`.
+  async function readAll(response, onBytes, keep) {
+    const reader = response.body.getReader();
+    const parts = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (keep) parts.push(value);
+      length += value.length;
+      onBytes(value.length);
+    }
+    if (!keep) return null;
+    const bytes = new Uint8Array(length);
+    let offset = 0;
+    for (const part of parts) {
+      bytes.set(part, offset);
+      offset += part.length;
+    }
+    return bytes.buffer;
+  }
+
+  /// Starts every download at once: the code is compiled while it arrives (off the page's main
+  /// thread), the data is read whole, and the loader script is fetched beside them, to run once
+  /// the data is in. Resolves to the compiled module and the data.
+  function download(onProgress) {
+    const preload = document.createElement("link");
+    preload.rel = "preload";
+    preload.as = "script";
+    preload.href = kCode;
+    document.head.appendChild(preload);
+
+    let arrived = 0;
+    const total = kWasm.bytes + kData.bytes;
+    const count = (bytes) => onProgress((arrived += bytes) / total);
+    const wasm = fetchOk(kWasm.file).then((response) => {
+      // The count reads a copy: the compiler takes the response itself, with its type and address.
+      const counted = readAll(response.clone(), count, false);
+      return Promise.all([WebAssembly.compileStreaming(response), counted]).then(([module]) => module);
+    });
+    const data = fetchOk(kData.file).then((response) => readAll(response, count, true));
+    return Promise.all([wasm, data]);
+  }
+
+  function startGame([wasmModule, data]) {
     showProgress(1, "Starting…");
     window.Module = {
       canvas,
-      wasmBinary: wasm,
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(wasmModule, imports)
+          .then((instance) => receive(instance, wasmModule))
+          .catch((error) => fail(`The game's code cannot run here: ${error.message}.`));
+        return {};
+      },
       getPreloadedPackage: () => data,
       print: (text) => console.log(text),
       printErr: gameLog,
@@ -193,7 +241,7 @@
       },
     };
     const script = document.createElement("script");
-    script.src = "tapwright.js";
+    script.src = kCode;
     script.onerror = () => fail("The game's code could not be loaded.");
     document.body.appendChild(script);
   }

@@ -1,22 +1,43 @@
-// The service worker: keeps this version of the game in a cache of its own so that it starts
-// without a network after the first visit. A new build has a new version (stamped by
-// cmake/web-page.cmake from the content of the files), so the browser installs the new worker,
-// which fetches the whole new version, takes over, and drops the caches of older versions.
+// The service worker: keeps one whole version of the game in a cache of its own, so that it starts
+// without a network after the first visit, and never a mix of two versions. The build
+// (cmake/web-page.cmake) lists every file of this version with the SHA-256 of its content; a new
+// build is a new worker, which takes over only once it holds every one of its files as listed. A
+// host that takes a new build in file by file serves some files of each version meanwhile: the
+// new worker then fails to install and the old one goes on serving the whole old version, until
+// a later check finds the new one complete.
 "use strict";
 
 const kVersion = "@TAPWRIGHT_VERSION@";
 const kCache = `tapwright-${kVersion}`;
 const kFiles = [
-  "./",
 @TAPWRIGHT_CACHED_FILES@];
 
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, "0")).join("");
+
+/// The file as this version lists it. The browser's HTTP cache is asked first, stale or not:
+/// on a first visit the page has just downloaded every file, and the digest tells whether what it
+/// holds is this version's. Else the network, around the HTTP cache.
+async function fetchListed({ url, sha256 }) {
+  for (const cache of ["force-cache", "reload"]) {
+    const response = await fetch(new Request(url, { cache }));
+    if (!response.ok) continue;
+    const digest = hex(await crypto.subtle.digest("SHA-256", await response.clone().arrayBuffer()));
+    if (digest === sha256) return response;
+  }
+  throw new Error(`${url} is not served as version ${kVersion} lists it yet`);
+}
+
 self.addEventListener("install", (event) => {
-  // Around the browser's HTTP cache, so that no file of an older version slips in.
   event.waitUntil(
-    caches
-      .open(kCache)
-      .then((cache) => cache.addAll(kFiles.map((file) => new Request(file, { cache: "reload" }))))
-      .then(() => self.skipWaiting()),
+    (async () => {
+      const cache = await caches.open(kCache);
+      // A file kept by an earlier, failed attempt at this version is this version's already.
+      const kept = await Promise.all(kFiles.map((file) => cache.match(file.url)));
+      const missing = kFiles.filter((file, index) => kept[index] === undefined);
+      const responses = await Promise.all(missing.map(fetchListed));
+      await Promise.all(responses.map((response, index) => cache.put(missing[index].url, response)));
+      await self.skipWaiting();
+    })(),
   );
 });
 
@@ -29,13 +50,20 @@ self.addEventListener("activate", (event) => {
   );
 });
 
+// A page asks which version serves it: one that runs another offers to reload.
+self.addEventListener("message", (event) => {
+  if (event.data === "version?" && event.ports[0]) event.ports[0].postMessage(kVersion);
+});
+
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  // The page is kept as "./": its address with index.html is the same page.
+  const key = request.mode === "navigate" && /\/(index\.html)?$/.test(new URL(request.url).pathname) ? "./" : request;
   event.respondWith(
     caches
       .open(kCache)
-      .then((cache) => cache.match(request, { ignoreSearch: true }))
+      .then((cache) => cache.match(key, { ignoreSearch: true }))
       .then((cached) => cached ?? fetch(request)),
   );
 });

@@ -1,5 +1,5 @@
 // The browser build in headless Chromium, held like a phone (portrait, devicePixelRatio 3, touch):
-// it loads cleanly, plays level 1 to a win by touch alone, keeps the win across a reload, draws
+// it loads cleanly, downloads each file once on a first visit, plays level 1 to a win by touch alone, keeps the win across a reload, draws
 // nothing on a still board, goes silent out of sight, keeps unreadable saved data aside, starts with no server after the first visit, and says so where
 // WebGL2 is missing (update.test.mjs: a new version taking over). Run by scripts/test.sh after the web build (bash scripts/web.sh --build-only):
 //   node --test tests/web/
@@ -89,9 +89,35 @@ describe("the browser build on a phone", () => {
     await game.page.waitForTimeout(300);
     assert.deepEqual(game.problems(), []);
 
-    figures.transferGzipBytes = Object.fromEntries([...server.sentBytes.entries()].sort());
-    figures.transferGzipTotal = Object.values(figures.transferGzipBytes).reduce((sum, bytes) => sum + bytes, 0);
     await context.close();
+  });
+
+  test("a first visit downloads each file once, and the service worker keeps just those", async () => {
+    const local = await serveFolder(kPageFolder);
+    const context = await browser.newContext(kPhone);
+    const game = await GamePage.create(context, local.url);
+    try {
+      await game.open();
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+      // Whatever else a browser fetches of its own accord comes in the next moments.
+      await game.page.waitForTimeout(1000);
+      const worker = await readFile(join(kPageFolder, "sw.js"), "utf8");
+      const listed = [...worker.matchAll(/url: "\.\/([^"]*)"/g)].map(([, file]) => file || "index.html");
+      const fetched = local.requests.map(({ file }) => file);
+      assert.deepEqual(local.requests.filter(({ status }) => status !== 200), [], "every request found its file");
+      assert.deepEqual([...fetched].sort(), [...listed, "sw.js"].sort(), "each file the worker keeps, and the worker, once");
+      const kept = await game.page.evaluate(async () => {
+        const cache = await caches.open((await caches.keys()).find((name) => name.startsWith("tapwright-")));
+        return (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1) || "index.html");
+      });
+      assert.deepEqual(kept.sort(), [...listed].sort());
+      figures.firstVisitGzipBytes = Object.fromEntries(local.requests.map(({ file, bytes }) => [file, bytes]).sort());
+      figures.firstVisitGzipTotal = local.requests.reduce((sum, { bytes }) => sum + bytes, 0);
+      assert.deepEqual(game.problems(), []);
+    } finally {
+      await context.close();
+      local.close();
+    }
   });
 
   test("level 1 is won by touch alone, one hammer per touch, with sound and vibration; the win survives a reload", async () => {
@@ -233,7 +259,7 @@ describe("the browser build on a phone", () => {
     await page.goto(local.url);
     await page.waitForSelector("#failure", { state: "visible" });
     assert.match(await page.textContent("#failure"), /cannot draw WebGL2/);
-    assert.equal(local.sentBytes.has("tapwright.wasm"), false);
+    assert.deepEqual([...local.sentBytes.keys()].filter((file) => file.startsWith("tapwright.")), [], "none of the game's code or data was sent");
     await context.close();
     local.close();
   });

@@ -59,10 +59,11 @@ export class GamePage {
   async open({ reload = false } = {}) {
     if (reload) await this.page.reload();
     else await this.page.goto(this.url);
-    await this.page.waitForFunction(() => window.tapwright && (window.tapwright.firstFrameMillis !== null || window.tapwright.failure !== null), null, {
+    // The failure shows whatever failed, even the page's own script.
+    await this.page.waitForFunction(() => (window.tapwright && window.tapwright.firstFrameMillis !== null) || !document.getElementById("failure").hidden, null, {
       timeout: 30000,
     });
-    const failure = await this.page.evaluate(() => window.tapwright.failure);
+    const failure = await this.page.evaluate(() => (document.getElementById("failure").hidden ? null : document.getElementById("failure").textContent.trim()));
     if (failure !== null) throw new Error(`the game did not start: ${failure}`);
     return this.page.evaluate(() => window.tapwright.firstFrameMillis);
   }
