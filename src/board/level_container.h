@@ -47,7 +47,7 @@ class LevelContainer final : public platform::Component {
   int pipeColor = 0;           ///< colour of the open box (palette index)
   platform::Ref<platform::Camera> cam;  ///< the board camera
   bool FailPipe = false;       ///< fail test deferred while a box change and its pass run
-  float cameraSize = 10.0f;    ///< designer data: orthographic size the camera moves to
+  float cameraSize = 10.0f;    ///< designer data: orthographic size the camera moves to (half the view height, world units)
   ObjectRef boxes;             ///< designer data: parent of the boxes
   int lockedIndex = 0;         ///< (internal) playable hammers found by the last dead-end check
   int index = 0;               ///< (internal) row moves done so far

@@ -14,6 +14,7 @@
 #include "bootstrap/sound_table_layout.h"
 #include "bootstrap/ui_builder.h"
 #include "feedback/audio_manager.h"
+#include "feedback/sound_clips.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
 #include "frame/timing_services.h"
@@ -131,7 +132,7 @@ void BuildAudio(World& world) {
       &audio.Succes, &audio.Box,  &audio.iceOne, &audio.iceTwo, &audio.iceThree};
   for (std::size_t i = 0; i < sources.size(); ++i) {
     auto& source = object.AddComponent<platform::AudioSource>();
-    source.clip = world.GetResources().LoadClip("sounds/" + std::string(kEffectClips[i]));
+    source.clip = world.GetResources().LoadClip(sound_clips::ResourcePath(kEffectClips[i]));
     *sources[i] = &source;
   }
 }

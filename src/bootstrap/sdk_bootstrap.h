@@ -33,9 +33,9 @@ class Tessmark final : public platform::Component {
 /// (the next one is numbered one higher) or fail it (the same number again).
 class HalcyraDemo final : public platform::Component {
  public:
-  platform::Ref<platform::Button> levelCompletedButton;  ///< designer data
-  platform::Ref<platform::Button> levelFailedButton;     ///< designer data
-  platform::Ref<platform::Button> levelStartedButton;    ///< designer data
+  platform::Ref<platform::Button> levelCompletedButton;  ///< designer data: reports _currentLevel completed, then numbers the next one
+  platform::Ref<platform::Button> levelFailedButton;     ///< designer data: reports _currentLevel failed; the number stays
+  platform::Ref<platform::Button> levelStartedButton;    ///< designer data: reports _currentLevel started
   platform::Ref<platform::Text> currentLevelText;        ///< designer data: shows _currentLevel
   platform::Ref<platform::Text> readinessStateText;      ///< designer data: "True" once the SDK is ready
   std::int32_t _currentLevel = 1;                        ///< the level number the notifications carry

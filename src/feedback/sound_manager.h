@@ -15,10 +15,10 @@ namespace tapwright {
 /// One named entry of the sound table.
 struct Sound {
   std::string name;                                  ///< designer data: the key of Play and Stop
-  std::shared_ptr<const platform::AudioClip> clip;   ///< designer data
+  std::shared_ptr<const platform::AudioClip> clip;   ///< designer data: the samples the entry plays (a "sounds/<name>" clip)
   float volume = 1.0f;                               ///< designer data: the entry's own volume, 0..1
   float pitch = 1.0f;                                ///< designer data: playback speed factor
-  bool loop = false;                                 ///< designer data
+  bool loop = false;                                 ///< designer data: starts again at its end until stopped
   bool playAtStart = false;                          ///< designer data: starts as soon as the table is built
   platform::Ref<platform::AudioSource> source{};     ///< created for the entry when the table is built
 };

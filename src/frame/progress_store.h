@@ -57,11 +57,13 @@ class DataManager final : public platform::Component {
 
  private:
   void GetDatas();
-  const std::string LEVEL_DATA = "level";
-  const std::string MONEY_DATA = "money";
-  const std::string WOOD_DATA = "wood";
-  const std::string SOUND_DATA = "sound";
-  const std::string VIBRATION_DATA = "vibration";
+  // The five core keys by the names this component reads and writes them under; each is the
+  // one spelling in keys above.
+  const std::string LEVEL_DATA = keys::kLevel;
+  const std::string MONEY_DATA = keys::kMoney;
+  const std::string WOOD_DATA = keys::kWood;
+  const std::string SOUND_DATA = keys::kSound;
+  const std::string VIBRATION_DATA = keys::kVibration;
 };
 
 /// The working copy of progress the game reads and changes. App-wide like DataManager,

@@ -42,7 +42,7 @@ class CoinManager final : public platform::Component {
   platform::Event<> OnMoved;           ///< a flyer (coin or wood) has arrived
   platform::Event<> OnCreated;         ///< a flyer (coin or wood) has finished growing
   ObjectRef target;                    ///< designer data: where coins fly (the counter)
-  platform::Ref<ObjectPool> objectPool;  ///< designer data
+  platform::Ref<ObjectPool> objectPool;  ///< designer data: the pool the coin pieces are taken from and go back to
 
   void Awake() override;
   /// Launches one flyer around `customer` (a point of the heads-up display).
@@ -59,7 +59,7 @@ class WoodManager final : public platform::Component {
   platform::Event<> OnMoved;           ///< never raised: wood flyers raise CoinManager's events
   platform::Event<> OnCreated;         ///< never raised: wood flyers raise CoinManager's events
   ObjectRef target;                    ///< designer data: where wood flies (the counter)
-  platform::Ref<ObjectPool> objectPool;  ///< designer data
+  platform::Ref<ObjectPool> objectPool;  ///< designer data: the pool the wood pieces are taken from and go back to
 
   void Awake() override;
   /// Launches one flyer around `customer` (a point of the heads-up display).

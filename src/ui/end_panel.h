@@ -17,8 +17,8 @@ struct EndPanelContainer {
 /// The panel shown when a level ends.
 class EndPanel final : public Panel {
  public:
-  EndPanelContainer success;    ///< designer data
-  EndPanelContainer fail;       ///< designer data
+  EndPanelContainer success;    ///< designer data: the alternative shown after a win
+  EndPanelContainer fail;       ///< designer data: the alternative shown after a loss
   EndPanelContainer activePanel;  ///< (internal) the container in use
   platform::Ref<platform::Text> wood;       ///< designer data: wood earned in this level
   platform::Ref<platform::Text> money;      ///< designer data: coins earned in this level

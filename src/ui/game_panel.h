@@ -13,7 +13,7 @@ class GamePanel final : public Panel {
  public:
   platform::Ref<platform::RectTransform> coinPanelRect;      ///< designer data; child 1 / child 0 holds the coin label
   platform::Ref<platform::RectTransform> restartButtonRect;  ///< designer data; carries the restart button
-  platform::Ref<platform::Text> levelText;                   ///< designer data
+  platform::Ref<platform::Text> levelText;                   ///< designer data: gets "LEVEL " and the level number at start
   int inGameCurrency = 0;                                    ///< (internal) added to AddMoney's target
   ObjectRef tutorialM1;                                      ///< designer data: tutorial overlay 1
   ObjectRef tutorialM2;                                      ///< designer data: tutorial overlay 2
@@ -25,11 +25,11 @@ class GamePanel final : public Panel {
   platform::Ref<platform::Button> addslotbtn;                ///< designer data: add-slot booster
   int levelAddMoney = 0;                                     ///< designer data: coins a won level pays
   platform::TweenHandle tween;                               ///< (internal) the last SetMoney count
-  platform::Ref<platform::Text> woodText;                    ///< designer data
+  platform::Ref<platform::Text> woodText;                    ///< designer data: the wood counter, the working wood total
   int addSlotCount = 0;                                      ///< add-slot uses left
   int autoMergeCount = 0;                                    ///< auto merger uses left
-  platform::Ref<platform::Text> autoMergeCountTEXT;          ///< designer data
-  platform::Ref<platform::Text> addSlotCountTEXT;            ///< designer data
+  platform::Ref<platform::Text> autoMergeCountTEXT;          ///< designer data: shows autoMergeCount on the auto merger button
+  platform::Ref<platform::Text> addSlotCountTEXT;            ///< designer data: shows addSlotCount on the add-slot button
   ObjectRef market;                                          ///< designer data: the market window
   ObjectRef unlock;                                          ///< designer data: the unlock window
   ObjectRef autoPanel;                                       ///< designer data: market page of the auto merger

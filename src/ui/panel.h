@@ -21,15 +21,15 @@ class Panel : public platform::Component {
 /// Holds the tutorial hand and instruction text.
 class TutorialPanel final : public Panel {
  public:
-  platform::Ref<platform::Text> instruction;  ///< designer data
-  platform::Ref<platform::Image> hand;        ///< designer data
+  platform::Ref<platform::Text> instruction;  ///< designer data: the tutorial's instruction line, pulsing in size
+  platform::Ref<platform::Image> hand;        ///< designer data: the pointing hand, grown and shrunk in a loop
 };
 
 /// A panel with a level number and a coin count, filled once when it appears.
 class MainPanel final : public Panel {
  public:
-  platform::Ref<platform::Text> levelText;  ///< designer data
-  platform::Ref<platform::Text> moneyText;  ///< designer data
+  platform::Ref<platform::Text> levelText;  ///< designer data: gets "LEVEL " and the current level number
+  platform::Ref<platform::Text> moneyText;  ///< designer data: gets the coin total
   void Start() override;
 };
 

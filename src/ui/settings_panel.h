@@ -38,9 +38,9 @@ class SettingsPanel final : public platform::Component {
   platform::Ref<platform::Image> vibrationImg;             ///< designer data: the vibration toggle's icon
   platform::Ref<platform::RectTransform> marksButton;      ///< designer data: authored where it sits when open
   platform::Ref<platform::Image> marksImg;                 ///< designer data: the colour-marks toggle's icon
-  SettingsSprite soundSprites;                             ///< designer data
-  SettingsSprite vibrationSprites;                         ///< designer data
-  SettingsSprite marksSprites;                             ///< designer data
+  SettingsSprite soundSprites;                             ///< designer data: soundImg's pictures for sound on and off
+  SettingsSprite vibrationSprites;                         ///< designer data: vibrationImg's pictures for vibration on and off
+  SettingsSprite marksSprites;                             ///< designer data: marksImg's pictures for colour marks on and off
   glm::vec2 soundStartPos{0.0f};      ///< (internal) the sound toggle's open place, canvas pixels
   glm::vec2 vibrationStartPos{0.0f};  ///< (internal) the vibration toggle's open place, canvas pixels
   glm::vec2 marksStartPos{0.0f};      ///< (internal) the colour-marks toggle's open place, canvas pixels
