@@ -3,6 +3,7 @@
 #                  subsystem that includes one above it in ENGINE_LAYERS;
 #   PART=game      the game: a game folder that includes one above it in GAME_LAYERS, except a
 #                  source's reach listed in cmake/game_reach_up.txt (headers never reach up).
+# Either way, a folder without a README fails too.
 # Run by CTest (tests "PlatformLayers" and "GameLayers"):
 #   cmake -DSOURCE_DIR=<checkout> -DPART=platform|game -P cmake/check_layers.cmake
 # REACH_UP_LIST=<file> replaces the game's list (the check's own test uses it).
@@ -138,6 +139,19 @@ else()
   endforeach()
   set(order "${GAME_LAYERS}")
 endif()
+
+# Every folder says what it holds and whom it may call.
+foreach(layer IN LISTS order)
+  if(PART STREQUAL "platform")
+    set(folder "${src_dir}/platform/${layer}")
+  else()
+    set(folder "${src_dir}/${layer}")
+  endif()
+  if(IS_DIRECTORY "${folder}" AND NOT EXISTS "${folder}/README.md")
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${folder}")
+    string(APPEND problems "  ${shown}: has no README.md (what it holds, what it may include)\n")
+  endif()
+endforeach()
 
 if(problems)
   message(FATAL_ERROR "The ${PART} files include against their order (${order}):\n${problems}")

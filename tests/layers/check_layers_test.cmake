@@ -26,6 +26,11 @@ function(run_case name part expect listing)
       endif()
     endforeach()
     file(WRITE "${tree}/src/${path}" "${text}")
+    # Every folder of the tree gets its README but the one the case leaves out.
+    get_filename_component(folder "${tree}/src/${path}" DIRECTORY)
+    if(NOT folder STREQUAL "${tree}/src" AND NOT folder STREQUAL "${tree}/src/${without_readme}")
+      file(WRITE "${folder}/README.md" "# folder\n")
+    endif()
   endforeach()
   file(WRITE "${tree}/reach_up.txt" "# source header why\n${listing}\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DPART=${part}
@@ -83,6 +88,17 @@ run_case(game_unknown_folder game "src/art/hammer_mesh.cpp: not in a known game 
   art/hammer_mesh.cpp "-")
 run_case(game_include_unknown game "includes \"gadgets/thing.h\" of an unknown game folder" ""
   board/pipe.h "gadgets/thing.h")
+# A folder without a README fails, in either half.
+set(without_readme obstacles)
+run_case(game_folder_without_readme game "src/obstacles: has no README.md" ""
+  obstacles/ice_control.cpp "board/level_container.h"
+  board/level_container.h "-")
+set(without_readme platform/audio)
+run_case(engine_folder_without_readme platform "src/platform/audio: has no README.md" ""
+  platform/audio/audio.h "platform/core/log.h"
+  platform/core/log.h "-")
+set(without_readme "")
+
 # The engine: a game header, or a subsystem above, fails; a component source may reach its world.
 run_case(engine_game_header platform "src/platform/render/meshes.cpp: includes \"hammers/hook.h\", which is not an engine header" ""
   platform/render/meshes.cpp "hammers/hook.h")
