@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const tapwright::CommandLineRead read = tapwright::ReadCommandLine(arguments);
   if (!read.value) {
-    std::cerr << "tapwright: " << read.error << '\n' << tapwright::Usage();
+    std::cerr << "tapwright: " << read.error << "\nRun \"tapwright --help\" to see every option.\n";
     return 2;
   }
   const tapwright::CommandLine& line = *read.value;

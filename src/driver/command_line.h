@@ -34,7 +34,7 @@ struct CommandLineRead {
 
 CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments);
 
-/// The usage text printed by --help and after a bad command line.
+/// The help text printed by --help: every option, under the modes that take it.
 std::string Usage();
 
 /// "tapwright X.Y.Z", as --version prints it.

@@ -21,6 +21,10 @@ TEST(CommandLineModes, TheWindowIsTheDefaultAndScreenshotsTakeTheirOptions) {
   EXPECT_DOUBLE_EQ(shot.value->screenshot.afterSeconds, 2.5);
   EXPECT_EQ(shot.value->screenshot.script, "s.jsonl");
   EXPECT_EQ(shot.value->screenshot.size, glm::ivec2(270, 480));
+
+  const CommandLineRead plain = ReadCommandLine({"--screenshot", "out.png"});
+  ASSERT_TRUE(plain.value) << plain.error;
+  EXPECT_EQ(plain.value->screenshot.size, ScreenshotRequest{}.size);
 }
 
 TEST(CommandLineModes, VersionAndIconAreModesOfTheirOwn) {
@@ -71,6 +75,13 @@ TEST(CommandLineModes, NamesTheWrongArgument) {
       {{"--replay"}, "--replay needs a recording"},
       {{"--replay", "bug.jsonl", "--seed", "2"}, "--replay takes everything from the recording: give it alone"},
       {{"--screenshot", "a.png", "--record", "r.jsonl"}, "--record belongs to a played game (in a window or --headless)"},
+      {{"--icon", "i.png", "--seed", "2"}, "--icon draws the icon alone: give it no other option"},
+      {{"--headless", "--frames", "3"}, "--fullscreen and --frames belong to the window (no mode option)"},
+      {{"--screenshot", "a.png", "--fullscreen"}, "--fullscreen and --frames belong to the window (no mode option)"},
+      {{"--screenshot", "a.png", "--headless"}, "--headless and --screenshot are modes of their own: give one of them"},
+      {{"--icon", "i.png", "--replay", "r.jsonl"}, "--replay and --icon are modes of their own: give one of them"},
+      {{"--dev-keys", "--no-dev-keys"}, "--dev-keys and --no-dev-keys say opposite things: give one of them"},
+      {{"--seed", "1", "--seed", "2"}, "--seed: At Most 1 required but received 2"},
   };
   for (const Case& c : cases) {
     const CommandLineRead read = ReadCommandLine(c.args);
