@@ -132,18 +132,20 @@
   function installServiceWorker() {
     // Service workers exist only on secure pages (https, or this machine's own address).
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    const returning = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener("controllerchange", offerNewVersion);
     offerNewVersion();
     // The worker is registered once the game runs: on a first visit it then fills its cache from
     // what the page has just downloaded (the HTTP cache) instead of downloading it all again
-    // beside the page. Registering again does not look for a new version: the page asks then,
-    // and whenever it comes back into sight (a phone keeps a tab or an installed app open for days).
+    // beside the page. Registering again does not look for a new version: a returning page asks
+    // then, and every page whenever it comes back into sight (a phone keeps a tab or an
+    // installed app open for days).
     afterFirstFrame(() =>
       navigator.serviceWorker
         .register("sw.js")
         .then((registration) => {
           const lookForUpdate = () => registration.update().catch(() => {});
-          lookForUpdate();
+          if (returning) lookForUpdate();
           document.addEventListener("visibilitychange", () => {
             if (document.visibilityState === "visible") lookForUpdate();
           });

@@ -10,9 +10,10 @@ import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder } from "../../scripts/web-server.mjs";
-import { gpuProcessSeconds, launchChromium } from "./support/browser.mjs";
+import { launchChromium } from "./support/browser.mjs";
+import { drawCost, mainThreadPerFrame } from "./support/measure.mjs";
 import { readPng } from "./support/png.mjs";
-import { GamePage, hammersOnPins, kPhone } from "./support/game_page.mjs";
+import { GamePage, hammersOnPins, kPhone, nextPin } from "./support/game_page.mjs";
 
 const kRoot = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const kPageFolder = join(kRoot, "build", "web", "page");
@@ -36,19 +37,6 @@ after(async () => {
   console.log(`figures: ${JSON.stringify(figures)}`);
 });
 
-/// Renderer-thread CPU time per animation frame over `millis`, from Chromium's own task accounting.
-async function cpuPerFrame(game, millis) {
-  const session = await game.page.context().newCDPSession(game.page);
-  await session.send("Performance.enable");
-  const taskSeconds = async () => (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "TaskDuration").value;
-  const frames = () => game.page.evaluate(() => window.tapwright.frames);
-  const [seconds0, frames0] = [await taskSeconds(), await frames()];
-  await game.page.waitForTimeout(millis);
-  const [seconds1, frames1] = [await taskSeconds(), await frames()];
-  await session.detach();
-  return { millisPerFrame: Number((((seconds1 - seconds0) * 1000) / (frames1 - frames0)).toFixed(2)), framesPerSecond: Math.round(((frames1 - frames0) * 1000) / millis) };
-}
-
 /// The end panel dims the whole picture evenly: its four corner pixels are as dark as the dimmed
 /// board a few pixels further in (a division by zero once left pixels undimmed along the
 /// overlay's diagonals, from the bottom-left corner).
@@ -61,13 +49,6 @@ function assertEvenlyDimmed(picture) {
   const [left, right] = [0, picture.width - 1];
   for (const [x, y, dx, dy] of [[left, top, 4, 4], [right, top, -4, 4], [left, bottom, 4, -4], [right, bottom, -4, -4]])
     assert.ok(Math.abs(brightness(x, y) - brightness(x + dx, y + dy)) <= 24, `the dimmed picture's corner (${x}, ${y}) is ${picture.rgb(x, y)}, ${picture.rgb(x + dx, y + dy)} further in`);
-}
-
-/// The pin to tap next on a level without covers: a free hammer of the open box's colour, else any free one.
-function nextPin(state) {
-  const free = state.pins.map((pin, index) => ({ pin, index })).filter(({ pin }) => pin.hammer !== null && pin.hammer.where.place === "pin" && !pin.locked);
-  const matching = free.find(({ pin }) => pin.hammer.colorType === state.board.pipeColor);
-  return (matching ?? free[0])?.index;
 }
 
 describe("the browser build on a phone", () => {
@@ -127,7 +108,7 @@ describe("the browser build on a phone", () => {
     let state = await game.until((s) => s.board?.onStart === true, "play to open");
     assert.equal(state.progress.GameManager.level, 1);
     await game.page.waitForTimeout(1500);
-    figures.stillBoard = await cpuPerFrame(game, 2000);
+    figures.stillBoard = await mainThreadPerFrame(game, 2000);
     await game.screenshot(join(kOutput, "web-board.png"));
 
     let taps = 0;
@@ -141,7 +122,7 @@ describe("the browser build on a phone", () => {
       await game.touch(state.pinScreenPoints[pin]);
       taps += 1;
       state = await game.until((s) => hammersOnPins(s) < onPins, `touch ${taps} (pin ${pin}) to take a hammer`);
-      if (taps === 2) figures.inPlay = await cpuPerFrame(game, 1000);
+      if (taps === 2) figures.inPlay = await mainThreadPerFrame(game, 1000);
       else await game.page.waitForTimeout(400);
       state = await game.state();
       assert.equal(hammersOnPins(state), onPins - 1, `touch ${taps} moved exactly one hammer`);
@@ -177,21 +158,14 @@ describe("the browser build on a phone", () => {
     const context = await browser.newContext(kPhone);
     const game = await GamePage.create(context, server.url);
     const cdp = await browser.newBrowserCDPSession();
-    /// Draw calls and GPU process seconds over `millis`.
-    const cost = async (millis) => {
-      const [draws0, seconds0] = [await game.page.evaluate(() => window.__drawCalls), await gpuProcessSeconds(cdp)];
-      await game.page.waitForTimeout(millis);
-      const [draws1, seconds1] = [await game.page.evaluate(() => window.__drawCalls), await gpuProcessSeconds(cdp)];
-      return { drawCalls: draws1 - draws0, gpuSecondsPerSecond: Number((((seconds1 - seconds0) * 1000) / millis).toFixed(3)) };
-    };
     try {
       await game.open();
       const state = await game.until((s) => s.board?.onStart === true, "play to open");
       // The level's opening moves settle first.
       await game.page.waitForTimeout(1500);
-      const still = await cost(1000);
+      const still = await drawCost(game, cdp, 1000);
       await game.touch(state.pinScreenPoints[nextPin(state)]);
-      const inPlay = await cost(1000);
+      const inPlay = await drawCost(game, cdp, 1000);
       figures.gpuProcess = { still, inPlay };
       assert.equal(still.drawCalls, 0, "a board where nothing moves is not drawn again");
       assert.ok(inPlay.drawCalls > 0, "a hammer's flight is drawn");

@@ -128,4 +128,11 @@ export function hammersOnPins(state) {
   return state.pins.filter((pin) => pin.hammer !== null && pin.hammer.where.place === "pin").length;
 }
 
+/// The pin to tap next on a level without covers: a free hammer of the open box's colour, else any free one.
+export function nextPin(state) {
+  const free = state.pins.map((pin, index) => ({ pin, index })).filter(({ pin }) => pin.hammer !== null && pin.hammer.where.place === "pin" && !pin.locked);
+  const matching = free.find(({ pin }) => pin.hammer.colorType === state.board.pipeColor);
+  return (matching ?? free[0])?.index;
+}
+
 export { kPhone };
