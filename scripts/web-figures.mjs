@@ -199,18 +199,18 @@ function table(figures) {
   rows.push(["installable app", `${app.installable ? "installable" : `not installable (${app.installabilityErrors.join(", ")})`}; ${app.startsOffline ? "starts with no server" : "**does not start with no server**"}`, ""]);
   const lines = ["| figure | last run | goal |", "|---|---|---|", ...rows.map((row) => `| ${row.join(" | ")} |`)];
   const files = Object.entries(visit.files).sort(([, a], [, b]) => b.gzip - a.gzip);
-  const perFile = ["| file | bytes | gzip | brotli |", "|---|---|---|---|", ...files.map(([file, f]) => `| \`${file}\` | ${grouped(f.bytes)} | ${grouped(f.gzip)} | ${grouped(f.brotli)} |`)];
+  const perFile = ["| file | bytes | gzip | brotli |", "|---|---|---|---|", ...files.map(([file, f]) => `| \`${file.replace(/\.[0-9a-f]{16}\./, ".<hash>.")}\` | ${grouped(f.bytes)} | ${grouped(f.gzip)} | ${grouped(f.brotli)} |`)];
   return `${lines.join("\n")}\n\nWhat the first visit fetched, file by file:\n\n${perFile.join("\n")}\n`;
 }
 
 function summary(figures) {
   const { visit, throttled, frames, lighthouse: lh } = figures;
   const parts = [
-    `a first visit downloads ${kb(visit.gzip)} with gzip (${kb(visit.brotli)} with brotli), ${visit.eachOnce ? "each file once" : "some files twice"}`,
-    `draws its first frame in ${seconds(throttled.median)} on a 1.6 Mbit/s link with 150 ms of latency`,
-    `the GPU process spends ${(frames.stillGpuShare * 100).toFixed(1)} % on a still board of what it spends on a board in play`,
+    `a first visit downloads ${kb(visit.gzip)} with gzip (${kb(visit.brotli)} with brotli), ${visit.eachOnce ? "each file once" : "some files twice"} (goal: at most 700 KB, each file once)`,
+    `draws its first frame in ${seconds(throttled.median)} on a 1.6 Mbit/s link with 150 ms of latency (goal: 4.5 s)`,
+    `the GPU process spends ${(frames.stillGpuShare * 100).toFixed(1)} % on a still board of what it spends on a board in play (goal: 10 %)`,
   ];
-  if (lh) parts.push(`Lighthouse's phone profile scores performance ${lh.performance.median}, accessibility ${lh.accessibility.median}, best practices ${lh.bestPractices.median}`);
+  if (lh) parts.push(`Lighthouse's phone profile scores performance ${lh.performance.median} (goal: 90), accessibility ${lh.accessibility.median}, best practices ${lh.bestPractices.median}`);
   return `In the last run of \`bash scripts/web-figures.sh\` (${figures.when}), ${parts.join("; ")}.`;
 }
 
