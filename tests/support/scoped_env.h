@@ -31,4 +31,10 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+/// A whole number from the environment (a longer run's setting), or `fallback` when it is unset.
+inline long long FromEnvironment(const char* name, long long fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::stoll(text) : fallback;
+}
+
 }  // namespace testsupport
