@@ -399,9 +399,11 @@ TutorialPanel& BuildTutorialPanel(World& world, SceneObject& canvas) {
 /// Along the bottom edge, over every panel (the canvas draws its last child last).
 void BuildSaveNotice(World& world, SceneObject& canvas) {
   auto& watch = canvas.AddComponent<SaveNotice>();
+  // As wide as the longer of its two texts.
   SceneObject& notice =
-      ui_builder::Picture(world, "saveNotice", canvas, {{540.0f, 34.0f}, {620.0f, 56.0f}}, "ui/pill", kStop).Object();
-  ui_builder::Label(world, "text", notice, {{310.0f, 28.0f}, {600.0f, 50.0f}}, kSaveNoticeText, 32.0f, kWhite, true);
+      ui_builder::Picture(world, "saveNotice", canvas, {{540.0f, 34.0f}, {860.0f, 56.0f}}, "ui/pill", kStop).Object();
+  watch.label =
+      &ui_builder::Label(world, "text", notice, {{430.0f, 28.0f}, {840.0f, 50.0f}}, kSaveNoticeText, 32.0f, kWhite, true);
   notice.SetActive(false);
   watch.notice = &notice;
 }

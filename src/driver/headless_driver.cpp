@@ -11,6 +11,7 @@
 #include "driver/state_dump.h"
 #include "driver/state_hash.h"
 #include "hammers/pin.h"
+#include "platform/core/log.h"
 #include "platform/services/device.h"
 #include "platform/services/input.h"
 #include "platform/ui/ui_canvas.h"
@@ -234,6 +235,14 @@ std::string HeadlessDriver::Handle(std::string_view line) {
 }
 
 int HeadlessDriver::Run(std::istream& in, std::ostream& out) {
+  // A driver whose saves could not land would answer every command with an error, and a tool
+  // reading its answers could not tell what it played on: it is refused outright.
+  if (impl_->world->Store().HeldElsewhere()) {
+    platform::LogError("driver", "refusing to play: " + impl_->world->Store().CannotSaveReason() +
+                                     "; close that copy of the game or give another --store (exit code " +
+                                     std::to_string(kStoreInUseExitCode) + ")");
+    return kStoreInUseExitCode;
+  }
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;

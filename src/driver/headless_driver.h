@@ -11,6 +11,10 @@
 
 namespace tapwright {
 
+/// The exit code of a driver refused its store because another process (another copy of the
+/// game, a window or a driver) holds it: the driver answers nothing and changes nothing.
+inline constexpr int kStoreInUseExitCode = 3;
+
 /// Runs the game without a window at exactly 1/60 s per frame and answers one JSON command
 /// per line with one JSON line (docs/headless-protocol.md).
 class HeadlessDriver {
@@ -20,7 +24,8 @@ class HeadlessDriver {
 
   /// One command line in, one answer line out (without the newline).
   std::string Handle(std::string_view line);
-  /// Reads commands until the input ends (then ends the recording); returns the process exit code.
+  /// Reads commands until the input ends (then ends the recording); returns the process exit code:
+  /// 0, or kStoreInUseExitCode at once, reading nothing, when another process holds the store.
   int Run(std::istream& in, std::ostream& out);
 
   /// Writes every input command from now on to `file` (see Recorder), with the store as it is

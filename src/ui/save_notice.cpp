@@ -12,7 +12,12 @@ bool SaveNotice::SavingFails(const platform::KeyValueStore& store) {
 
 void SaveNotice::Update(float /*deltaTime*/) {
   if (!notice) return;
-  const bool shown = SavingFails(GetWorld().Store());
+  const platform::KeyValueStore& store = GetWorld().Store();
+  const bool shown = SavingFails(store);
+  if (label) {
+    const char* text = store.HeldElsewhere() ? kHeldElsewhereNoticeText : kSaveNoticeText;
+    if (label->text != text) label->text = text;
+  }
   if (notice->ActiveSelf() != shown) notice->SetActive(shown);
 }
 

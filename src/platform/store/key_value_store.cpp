@@ -15,8 +15,8 @@ int MemoryStore::GetInt(const std::string& key, int defaultValue) const {
 
 void MemoryStore::SetInt(const std::string& key, int value) { values_[key] = value; }
 
-MemoryStore::MemoryStore(std::map<std::string, int> values, std::string cannotSaveReason)
-    : values_(std::move(values)), cannotSaveReason_(std::move(cannotSaveReason)) {}
+MemoryStore::MemoryStore(std::map<std::string, int> values, std::string cannotSaveReason, bool heldElsewhere)
+    : values_(std::move(values)), cannotSaveReason_(std::move(cannotSaveReason)), heldElsewhere_(heldElsewhere) {}
 
 bool MemoryStore::Save() {
   if (cannotSaveReason_.empty()) return true;

@@ -25,6 +25,9 @@ class KeyValueStore {
   /// Empty while saves can reach permanent storage; otherwise why none can (the file could
   /// only be read, or no file could be used at all).
   virtual std::string CannotSaveReason() const { return {}; }
+  /// Another process holds this progress (another copy of the game on the same file): the store
+  /// holds what that process had saved, writes nothing, and CannotSaveReason names the holder.
+  virtual bool HeldElsewhere() const { return false; }
 
   /// Saves that have failed so far, and why the last one did: whoever drives the game
   /// reports them (the headless driver answers with an error, the window shows a notice).
@@ -55,8 +58,8 @@ class MemoryStore final : public KeyValueStore {
  public:
   MemoryStore() = default;
   /// Holds `values` (what could still be read) and fails every save for `cannotSaveReason`:
-  /// the stand-in for a progress file that cannot be written.
-  MemoryStore(std::map<std::string, int> values, std::string cannotSaveReason);
+  /// the stand-in for a progress file that cannot be written, or that another process holds.
+  MemoryStore(std::map<std::string, int> values, std::string cannotSaveReason, bool heldElsewhere = false);
 
   bool HasKey(const std::string& key) const override;
   int GetInt(const std::string& key, int defaultValue = 0) const override;
@@ -64,10 +67,12 @@ class MemoryStore final : public KeyValueStore {
   bool Save() override;
   std::map<std::string, int> Values() const override;
   std::string CannotSaveReason() const override { return cannotSaveReason_; }
+  bool HeldElsewhere() const override { return heldElsewhere_; }
 
  private:
   std::map<std::string, int> values_;
   std::string cannotSaveReason_;
+  bool heldElsewhere_ = false;
 };
 
 /// What a store's unreadable data is kept under, after its own name: ".corrupt-<UTC time>",

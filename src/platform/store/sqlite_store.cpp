@@ -11,6 +11,7 @@
 
 #include "platform/services/data_dirs.h"
 #include "platform/core/log.h"
+#include "platform/store/store_lock.h"
 
 namespace platform {
 namespace {
@@ -315,11 +316,24 @@ std::unique_ptr<KeyValueStore> UnsavedStore(std::map<std::string, int> values, s
   return std::make_unique<MemoryStore>(std::move(values), std::move(reason));
 }
 
+/// The stand-in for a progress file that another process writes: what it has saved, read
+/// without writing anything, and saves that fail (the other process's progress stays as it is).
+std::unique_ptr<KeyValueStore> HeldElsewhereStore(const std::filesystem::path& file, const std::string& holder) {
+  const std::string reason = "the progress file " + file.string() + " is in use by " + holder;
+  OpenedFile opened = ReadWithoutWriting(file);
+  if (opened.valuesRead) {
+    LogError(kModule, reason + "; its saved progress is read, but " + kNotSaved + ", so as not to overwrite that process's saves");
+  } else {
+    LogError(kModule, reason + " and its saved progress cannot be read; " + kNotSaved + ", so as not to overwrite that process's saves");
+  }
+  return std::make_unique<MemoryStore>(std::move(opened.values), reason, /*heldElsewhere=*/true);
+}
+
 }  // namespace
 
-SqliteStore::SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert,
+SqliteStore::SqliteStore(std::filesystem::path file, std::unique_ptr<StoreLock> lock, sqlite3* db, sqlite3_stmt* upsert,
                          std::map<std::string, int> values)
-    : file_(std::move(file)), db_(db), upsert_(upsert), values_(std::move(values)) {}
+    : file_(std::move(file)), lock_(std::move(lock)), db_(db), upsert_(upsert), values_(std::move(values)) {}
 
 SqliteStore::~SqliteStore() {
   sqlite3_finalize(upsert_);
@@ -336,9 +350,13 @@ std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::filesystem::path& fi
     return UnsavedStore({}, reason);
   }
 
+  // Nothing of the file is touched before this process may write it: another copy of the game
+  // may be in the middle of a save.
+  StoreLock::Taken lock = StoreLock::Take(file);
+  if (lock.outcome == StoreLock::Outcome::InUse) return HeldElsewhereStore(file, lock.detail);
   const std::vector<bool> companionsBefore = CompanionsPresent(file);
   OpenedFile opened;
-  MaybeFailure failure = OpenFile(file, opened);
+  MaybeFailure failure = lock.outcome == StoreLock::Outcome::Held ? OpenFile(file, opened) : OpenFailure{false, lock.detail};
   if (failure && !failure->fileUnusable) {
     if (!opened.valuesRead) {
       opened = OpenedFile{};
@@ -375,7 +393,7 @@ std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::filesystem::path& fi
     }
   }
   return std::unique_ptr<KeyValueStore>(
-      new SqliteStore(file, opened.db.release(), opened.upsert.release(), std::move(opened.values)));
+      new SqliteStore(file, std::move(lock.lock), opened.db.release(), opened.upsert.release(), std::move(opened.values)));
 }
 
 std::filesystem::path SqliteStore::DefaultPath() { return UserDataDir() / "progress.db"; }

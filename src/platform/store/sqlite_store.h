@@ -13,6 +13,8 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+class StoreLock;
+
 /// The progress store on disk: one SQLite file holding one table of integers.
 /// Every value is read into memory when the file is opened; SetInt changes the
 /// memory copy and marks the key, and Save writes all marked keys in a single
@@ -25,8 +27,9 @@ class SqliteStore final : public KeyValueStore {
   /// files it had; none that opening it made) and a fresh store starts in its place.
   /// A file that can be read but not written (a read-only file or folder) gives a
   /// MemoryStore holding its values; when no file can be used at all, an empty one.
-  /// Such a MemoryStore fails every save (CannotSaveReason says why). Each of these
-  /// cases is logged once (module "store").
+  /// Such a MemoryStore fails every save (CannotSaveReason says why). So does the one given
+  /// while another process holds the file's lock (StoreLock): it holds what that process has
+  /// saved and says HeldElsewhere. Each of these cases is logged once (module "store").
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
   /// UserDataDir() / "progress.db".
   static std::filesystem::path DefaultPath();
@@ -42,11 +45,13 @@ class SqliteStore final : public KeyValueStore {
   std::map<std::string, int> Values() const override;
 
  private:
-  SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert, std::map<std::string, int> values);
+  SqliteStore(std::filesystem::path file, std::unique_ptr<StoreLock> lock, sqlite3* db, sqlite3_stmt* upsert,
+              std::map<std::string, int> values);
 
   bool WriteDirtyKeys();
 
   std::filesystem::path file_;
+  std::unique_ptr<StoreLock> lock_;  ///< released only after the file is closed
   sqlite3* db_;
   sqlite3_stmt* upsert_;
   std::map<std::string, int> values_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -351,6 +352,55 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReadOnlyPlaceTest,
                                          ReadOnlyPlace{"ReadOnlyFolderAfterACrash", true, true}),
                          [](const testing::TestParamInfo<ReadOnlyPlace>& info) { return info.param.name; });
 
+// ---- one writer: the lock -------------------------------------------------------------------
+
+/// Runs `check` in a process of its own (another copy of the game) and returns its exit code.
+int InAnotherProcess(const std::function<int()>& check) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(check());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SqliteStoreTest, AnotherProcessGetsTheHeldProgressToShowAndCanWriteNothing) {
+  auto store = OpenStore();
+  store->SetInt("level", 8);
+  store->SetInt("money", 3000);
+  ASSERT_TRUE(store->Save());
+
+  // Each exit code names the first thing found wrong.
+  const int verdict = InAnotherProcess([&] {
+    LogCapture log;
+    auto other = OpenStore();
+    if (!other->HeldElsewhere()) return 1;
+    if (other->Values() != std::map<std::string, int>{{"level", 8}, {"money", 3000}}) return 2;
+    if (other->CannotSaveReason().find("in use by process " + std::to_string(getppid())) == std::string::npos) return 3;
+    other->SetInt("money", 2000);
+    if (other->Save()) return 4;
+    const auto errors = log.Messages(LogLevel::Error, "store");
+    if (errors.size() != 1 || errors[0].find("not be saved") == std::string::npos) return 5;
+    return 0;
+  });
+  EXPECT_EQ(verdict, 0);
+  EXPECT_EQ(OpenStore()->GetInt("money"), 3000);
+  store->SetInt("money", 3500);
+  EXPECT_TRUE(store->Save()) << "the holder saves on";
+}
+
+TEST_F(SqliteStoreTest, TheStoresOfOneProcessShareTheLockUntilTheLastCloses) {
+  auto first = OpenStore();
+  auto second = OpenStore();
+  EXPECT_FALSE(second->HeldElsewhere()) << "a process never shuts itself out";
+  const auto heldElsewhere = [&] { return InAnotherProcess([&] { return SqliteStore::Open(file_)->HeldElsewhere() ? 1 : 0; }); };
+  first.reset();
+  EXPECT_EQ(heldElsewhere(), 1) << "the second store still holds the lock";
+  second.reset();
+  EXPECT_EQ(heldElsewhere(), 0) << "the last store to close lets the lock go";
+  EXPECT_TRUE(std::filesystem::exists(file_.string() + ".lock"));
+}
+
 TEST_F(SqliteStoreTest, AMovedAsideStoreTakesNoEmptyCompanionsAlong) {
   // A store of ours (write-ahead logged) whose value is not an integer: reading it makes an
   // empty -wal and an index file, which must not be left beside the moved-aside copy.
@@ -365,7 +415,8 @@ TEST_F(SqliteStoreTest, AMovedAsideStoreTakesNoEmptyCompanionsAlong) {
   ASSERT_THAT(MovedAsideFiles(), SizeIs(1));
   const std::string aside = MovedAsideFiles()[0].filename().string();
   for (const std::string& name : OtherNames(dir_.Path()))
-    EXPECT_TRUE(name == aside || name == "progress.db-wal" || name == "progress.db-shm") << name << " was left behind";
+    EXPECT_TRUE(name == aside || name == "progress.db-wal" || name == "progress.db-shm" || name == "progress.db.lock")
+        << name << " was left behind";
 }
 
 }  // namespace
