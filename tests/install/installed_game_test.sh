@@ -15,7 +15,8 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 for file in bin/tapwright share/tapwright/levels/level-1.json share/tapwright/fonts/Comfortaa-Bold.ttf \
             share/doc/tapwright/fonts/Comfortaa-OFL.txt share/applications/tapwright.desktop \
-            share/icons/hicolor/256x256/apps/tapwright.png; do
+            share/icons/hicolor/256x256/apps/tapwright.png share/doc/tapwright/copyright \
+            share/doc/tapwright/changelog.gz share/man/man6/tapwright.6.gz; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 grep -qx 'Exec=tapwright' "$prefix/share/applications/tapwright.desktop" || fail "the desktop entry does not start tapwright"
