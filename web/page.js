@@ -97,6 +97,26 @@
     }
   });
 
+  // ---- WebGL ---------------------------------------------------------------------------------
+  // The renderer reads the scissor box back every frame it draws. Chromium answers that question
+  // from the GPU process, after every command sent before it: a wait of milliseconds a frame on
+  // the main thread. The box changes only by scissor(), so each context's last one is kept here
+  // and read back at once (the real question is asked before the first scissor() only).
+  if (typeof WebGL2RenderingContext === "function") {
+    const prototype = WebGL2RenderingContext.prototype;
+    const scissorBoxes = new WeakMap();
+    const { scissor, getParameter } = prototype;
+    prototype.scissor = function (x, y, width, height) {
+      // A negative size is refused and changes nothing.
+      if (width >= 0 && height >= 0) scissorBoxes.set(this, Int32Array.of(x, y, width, height));
+      return scissor.call(this, x, y, width, height);
+    };
+    prototype.getParameter = function (name) {
+      const box = name === this.SCISSOR_BOX ? scissorBoxes.get(this) : undefined;
+      return box !== undefined ? Int32Array.from(box) : getParameter.call(this, name);
+    };
+  }
+
   // ---- fullscreen ----------------------------------------------------------------------------
   const fullscreenButton = element("fullscreen");
   if (document.fullscreenEnabled && typeof document.documentElement.requestFullscreen === "function") {
