@@ -19,6 +19,10 @@ import { GamePage, kPhone, nextPin } from "../tests/web/support/game_page.mjs";
 import { drawCost, mainThreadPerFrame } from "../tests/web/support/measure.mjs";
 
 const kRoot = join(dirname(fileURLToPath(import.meta.url)), "..");
+/// The tests' Chromium, but SwiftShader composites the page too, as a phone's GPU does: with the
+/// GPU off, the compositor reads every drawn WebGL frame back to the CPU on the main thread,
+/// which no phone does (some 40 ms of a frame in play on this machine).
+const kArgs = kChromiumArgs.filter((argument) => argument !== "--disable-gpu");
 /// The common "slow 4G" link: 1.6 Mbit/s down, 750 kbit/s up, 150 ms of latency.
 const kSlowLink = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const kGoals = { firstVisitGzipBytes: 700 * 1024, throttledFirstFrameMillis: 4500, lighthousePerformance: 90, stillGpuShare: 0.1 };
@@ -49,13 +53,24 @@ async function firstVisit(browser, page) {
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
     await game.page.waitForTimeout(1000);
     const files = {};
-    for (const { file, bytes } of server.requests) {
+    for (const { file, status, bytes } of server.requests) {
       const raw = await readFile(join(page, file));
       const brotli = brotliCompressSync(raw, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11, [zlib.BROTLI_PARAM_SIZE_HINT]: raw.length } }).length;
-      files[file] = { requests: (files[file]?.requests ?? 0) + 1, bytes: raw.length, gzip: (files[file]?.gzip ?? 0) + bytes, brotli };
+      const seen = files[file] ?? { downloads: 0, revalidations: 0, bytes: raw.length, gzip: 0, brotli: 0 };
+      // A "not modified" answer sends no file.
+      if (status === 304) seen.revalidations += 1;
+      else Object.assign(seen, { downloads: seen.downloads + 1, gzip: seen.gzip + bytes, brotli: seen.brotli + brotli });
+      files[file] = seen;
     }
     const total = (key) => Object.values(files).reduce((sum, file) => sum + file[key], 0);
-    return { files, requests: server.requests.length, eachOnce: Object.values(files).every(({ requests }) => requests === 1), gzip: total("gzip"), brotli: total("brotli") };
+    return {
+      files,
+      requests: server.requests.length,
+      revalidations: total("revalidations"),
+      eachOnce: server.requests.every(({ status }) => status === 200 || status === 304) && Object.values(files).every(({ downloads }) => downloads === 1),
+      gzip: total("gzip"),
+      brotli: total("brotli"),
+    };
   } finally {
     await context.close();
     server.close();
@@ -113,7 +128,7 @@ async function frameCosts(browser, page) {
 async function appChecks(page) {
   const server = await serveFolder(page, { keepAlive: false });
   const profile = await mkdtemp(join(tmpdir(), "tapwright-figures-"));
-  const context = await chromium.launchPersistentContext(profile, { ...kPhone, executablePath: kChromium, headless: true, args: kChromiumArgs });
+  const context = await chromium.launchPersistentContext(profile, { ...kPhone, executablePath: kChromium, headless: true, args: kArgs });
   try {
     const game = await GamePage.create(context, server.url);
     await game.open();
@@ -137,12 +152,19 @@ async function lighthouseRuns(page, runs) {
   const chromeLauncher = await import("chrome-launcher");
   const server = await serveFolder(page);
   const results = [];
+  const failures = [];
   try {
-    for (let run = 0; run < runs; ++run) {
+    // A run that Lighthouse could not finish (it says why) is tried again, twice at the most.
+    while (results.length < runs && failures.length <= 2) {
       // Root runs Chromium without its sandbox, as playwright-core does.
-      const chrome = await chromeLauncher.launch({ chromePath: kChromium, chromeFlags: [...kChromiumArgs, "--no-sandbox"] });
+      const chrome = await chromeLauncher.launch({ chromePath: kChromium, chromeFlags: [...kArgs, "--no-sandbox"] });
       try {
         const { lhr } = await lighthouse(server.url, { port: chrome.port, output: "json", logLevel: "error", onlyCategories: ["performance", "accessibility", "best-practices"] });
+        const failure = lhr.runtimeError?.message ?? Object.values(lhr.categories).find(({ score }) => score === null)?.title;
+        if (failure !== undefined) {
+          failures.push(failure);
+          continue;
+        }
         const score = (category) => Math.round(lhr.categories[category].score * 100);
         const audit = (id) => Math.round(lhr.audits[id].numericValue);
         results.push({
@@ -164,8 +186,9 @@ async function lighthouseRuns(page, runs) {
   } finally {
     server.close();
   }
+  if (results.length === 0) throw new Error(`Lighthouse could not finish a run: ${failures.join("; ")}`);
   const keys = Object.keys(results[0]).filter((key) => typeof results[0][key] === "number");
-  return { ...Object.fromEntries(keys.map((key) => [key, spread(results.map((result) => result[key]))])), failedAccessibility: results[0].failedAccessibility, lighthouse: results[0].lighthouse };
+  return { ...Object.fromEntries(keys.map((key) => [key, spread(results.map((result) => result[key]))])), failedAccessibility: results[0].failedAccessibility, lighthouse: results[0].lighthouse, failedRuns: failures };
 }
 
 // ---- the table ----------------------------------------------------------------------------------
@@ -178,7 +201,7 @@ const verdict = (met) => (met ? "met" : "**not met**");
 function table(figures) {
   const { visit, local, throttled, frames, app, lighthouse: lh } = figures;
   const rows = [
-    ["first visit, gzip as served", `${grouped(visit.gzip)} bytes (${kb(visit.gzip)}), ${visit.requests} requests, ${visit.eachOnce ? "each file once" : "**some files twice**"}`, `≤ 700 KB, each file once: ${verdict(visit.gzip <= kGoals.firstVisitGzipBytes && visit.eachOnce)}`],
+    ["first visit, gzip as served", `${grouped(visit.gzip)} bytes (${kb(visit.gzip)}), ${visit.requests} requests${visit.revalidations ? ` (${visit.revalidations} answered "not modified")` : ""}, ${visit.eachOnce ? "each file once" : "**some files twice**"}`, `≤ 700 KB, each file once: ${verdict(visit.gzip <= kGoals.firstVisitGzipBytes && visit.eachOnce)}`],
     ["first visit, brotli (quality 11)", `${grouped(visit.brotli)} bytes (${kb(visit.brotli)})`, ""],
     ["first frame, local server", ranged(local, seconds), ""],
     ["first frame, 1.6 Mbit/s and 150 ms", ranged(throttled, seconds), `≤ 4.5 s: ${verdict(throttled.median <= kGoals.throttledFirstFrameMillis)}`],
@@ -227,7 +250,7 @@ async function writeBetweenMarkers(file, text) {
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
-  const browser = await launchChromium();
+  const browser = await launchChromium(kArgs);
   const figures = { when: new Date().toISOString().slice(0, 16).replace("T", " ") + " UTC", chromium: browser.version(), cpus: cpus().length, loadAverage: loadavg()[0] };
   try {
     console.error("web-figures: a first visit");
@@ -248,7 +271,7 @@ async function main() {
   const folder = join(kRoot, "build", "web", "figures");
   await mkdir(folder, { recursive: true });
   await writeFile(join(folder, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
-  const context = `Measured ${figures.when} by \`bash scripts/web-figures.sh\` in headless Chromium ${figures.chromium} with SwiftShader (software WebGL2, no GPU), phone profile 390×844 at a ratio of 3, on a ${figures.cpus}-core machine (load ${figures.loadAverage.toFixed(1)} at the start); first frames are the median of ${options.runs + 2} runs on a local server and ${options.runs} on the throttled link (CDP network emulation)${options.lighthouse ? `, Lighthouse ${figures.lighthouse.lighthouse} the median of ${options.runs}` : ""}.`;
+  const context = `Measured ${figures.when} by \`bash scripts/web-figures.sh\` in headless Chromium ${figures.chromium} with SwiftShader (software WebGL2 and compositing, no GPU), phone profile 390×844 at a ratio of 3, on a ${figures.cpus}-core machine (load ${figures.loadAverage.toFixed(1)} at the start); first frames are the median of ${options.runs + 2} runs on a local server and ${options.runs} on the throttled link (CDP network emulation)${options.lighthouse ? `, Lighthouse ${figures.lighthouse.lighthouse} the median of ${figures.lighthouse.performance.runs.length}${figures.lighthouse.failedRuns.length ? ` (runs it could not finish: ${figures.lighthouse.failedRuns.join("; ")})` : ""}` : ""}.`;
   const text = `${context}\n\n${table(figures)}`;
   console.log(text);
   if (options.write) {

@@ -1,8 +1,10 @@
 // A small static server for the browser build's page folder: the right types for wasm, the web
-// app manifest and the data package, gzip where the browser takes it, and no-cache so that a
-// browser always asks whether a file changed (the service worker keeps the offline copy).
+// app manifest and the data package, gzip where the browser takes it, and no-cache with an
+// entity tag so that a browser always asks whether a file changed and is told "not modified"
+// when it did not (the service worker keeps the offline copy).
 //   node scripts/web-server.mjs FOLDER [--host 127.0.0.1] [--port 8080]
 // Also imported by the browser tests (serveFolder).
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -31,7 +33,8 @@ function fileFor(root, url) {
 
 /// Serves `folder` on host:port (port 0 picks a free one); resolves to the listening server,
 /// whose `url` is the page's address, whose `sentBytes` holds the bytes last sent of each file,
-/// and whose `requests` lists every request answered: { file, status, bytes }.
+/// and whose `requests` lists every request answered: { file, status, bytes } (status 304 for
+/// a file asked for again that has not changed).
 /// Without `keepAlive` every response closes its connection, so that a browser holds none open
 /// to a server that a test stops and starts again on the same port.
 export async function serveFolder(folder, { host = "127.0.0.1", port = 0, keepAlive = true } = {}) {
@@ -43,15 +46,26 @@ export async function serveFolder(folder, { host = "127.0.0.1", port = 0, keepAl
     try {
       if (file === null || !(await stat(file)).isFile()) throw new Error("not a file");
       let body = await readFile(file);
-      const headers = { "Content-Type": kTypes[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-cache" };
-      if (/\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+      const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
+      // An entity tag of the content as sent, so that a browser asking again whether a file
+      // changed is answered "not modified" without the file, as static hosts answer.
+      const etag = `"${createHash("sha256").update(body).digest("hex").slice(0, 32)}${gzip ? "-gzip" : ""}"`;
+      const headers = { "Content-Type": kTypes[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-cache", ETag: etag };
+      if (!keepAlive) headers.Connection = "close";
+      const name = file.slice(root.length + 1);
+      if ((request.headers["if-none-match"] ?? "").split(/\s*,\s*/).includes(etag)) {
+        requests.push({ file: name, status: 304, bytes: 0 });
+        response.writeHead(304, headers);
+        response.end();
+        return;
+      }
+      if (gzip) {
         body = gzipSync(body, { level: 9 });
         headers["Content-Encoding"] = "gzip";
       }
       headers["Content-Length"] = body.length;
-      if (!keepAlive) headers.Connection = "close";
-      sent.set(file.slice(root.length + 1), body.length);
-      requests.push({ file: file.slice(root.length + 1), status: 200, bytes: body.length });
+      sent.set(name, body.length);
+      requests.push({ file: name, status: 200, bytes: body.length });
       response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {

@@ -84,9 +84,10 @@ describe("the browser build on a phone", () => {
       await game.page.waitForTimeout(1000);
       const worker = await readFile(join(kPageFolder, "sw.js"), "utf8");
       const listed = [...worker.matchAll(/url: "\.\/([^"]*)"/g)].map(([, file]) => file || "index.html");
-      const fetched = local.requests.map(({ file }) => file);
-      assert.deepEqual(local.requests.filter(({ status }) => status !== 200), [], "every request found its file");
-      assert.deepEqual([...fetched].sort(), [...listed, "sw.js"].sort(), "each file the worker keeps, and the worker, once");
+      // A browser may ask again whether a file changed (its favicon, say): "not modified" sends nothing.
+      assert.deepEqual(local.requests.filter(({ status }) => status !== 200 && status !== 304), [], "every request found its file");
+      const downloaded = local.requests.filter(({ status }) => status === 200).map(({ file }) => file);
+      assert.deepEqual(downloaded.sort(), [...listed, "sw.js"].sort(), "each file the worker keeps, and the worker, downloaded once");
       const kept = await game.page.evaluate(async () => {
         const cache = await caches.open((await caches.keys()).find((name) => name.startsWith("tapwright-")));
         return (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1) || "index.html");

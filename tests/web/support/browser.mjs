@@ -16,8 +16,8 @@ export const kChromiumArgs = [
   "--disable-quic",
 ];
 
-export function launchChromium() {
-  return chromium.launch({ executablePath: kChromium, headless: true, args: kChromiumArgs });
+export function launchChromium(args = kChromiumArgs) {
+  return chromium.launch({ executablePath: kChromium, headless: true, args });
 }
 
 /// A phone held upright: 390×844 CSS pixels at a device pixel ratio of 3, touch, mobile viewport.
