@@ -31,11 +31,11 @@ self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(kCache);
-      // A file kept by an earlier, failed attempt at this version is this version's already.
+      // Each file is kept as soon as it is had as listed: while a host takes the version in, a
+      // later attempt then fetches only what was missing.
       const kept = await Promise.all(kFiles.map((file) => cache.match(file.url)));
       const missing = kFiles.filter((file, index) => kept[index] === undefined);
-      const responses = await Promise.all(missing.map(fetchListed));
-      await Promise.all(responses.map((response, index) => cache.put(missing[index].url, response)));
+      await Promise.all(missing.map(async (file) => cache.put(file.url, await fetchListed(file))));
       await self.skipWaiting();
     })(),
   );
