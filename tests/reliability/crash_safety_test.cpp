@@ -26,6 +26,8 @@
 #include "driver/headless_driver.h"
 #include "platform/store/sqlite_store.h"
 #include "support/log_capture.h"
+#include "support/scoped_env.h"
+#include "support/seeded_random.h"
 #include "support/temp_dir.h"
 
 namespace reliability {
@@ -33,26 +35,8 @@ namespace {
 
 using nlohmann::json;
 using Values = std::map<std::string, int>;
-
-long long FromEnvironment(const char* name, long long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::stoll(text) : fallback;
-}
-
-/// splitmix64, as the monkey's.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  int Below(int n) {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return static_cast<int>((z ^ (z >> 31)) % static_cast<std::uint64_t>(n));
-  }
-
- private:
-  std::uint64_t state_;
-};
+using testsupport::FromEnvironment;
+using testsupport::Random;
 
 /// The game in a child process of its own, fed commands through a pipe and answering through
 /// another, until it is killed.
