@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cuts the power under the headless game's store CUTS times (tests/reliability/power_loss_test.cpp):
+# Cuts the power under the headless game's store about CUTS times (tests/reliability/power_loss_test.cpp):
 # a seeded session of saves, purchases and relaunches is traced write by write, and before every
 # change the disk a power cut can leave (only what was synced, or that and a random part of the
 # later writes torn at 512-byte sectors, with names made or removed since the folder's last sync
