@@ -79,6 +79,11 @@ platform::Task Hook::StartRoutine() {
   }
   shake = self.GetComponent<ShakeEffect>();
   if (_lc) _lc->AllHammers.emplace_back(&self);
+  // Play opens at 0.1 s, the rays' looks only at 0.26 s: until then the rays lock what they
+  // cover and darken nothing, so no covered hammer can be taken in between. An Empty place
+  // has no hammer to lie over anything.
+  locksBeforeRays_ = !HoldsNoHammer();
+  Ray();
 
   co_await platform::WaitSeconds{0.26};
   rayOn = true;
@@ -239,6 +244,13 @@ platform::Task Hook::Delay() {
       pinBelow->colorObjects[0].hidden = false;
     }
   }
+  // A group that another hammer still lies over is locked again by that hammer's rays now,
+  // not in the next frame: that frame's taps come before its rays.
+  if (_lc) {
+    for (const ObjectRef& onPin : ObjectList(_lc->AllHammers)) {
+      if (Hook* other = onPin ? onPin->GetComponent<Hook>() : nullptr) other->Ray();
+    }
+  }
   co_await platform::WaitSeconds{0.05};
   for (const ObjectRef& coveredHammer : ObjectList(lastHitObjectChild)) {
     if (!coveredHammer) continue;
@@ -352,8 +364,17 @@ void Hook::ColorAlert() {
 // ---------------------------------------------------------------------------------------------
 // look-ahead rays
 
+bool Hook::HoldsNoHammer() const {
+  const Pin* pin = PinOfHammer();
+  if (pin == nullptr) return false;
+  const platform::SceneObject& self = Object();
+  return std::any_of(pin->colorObjects.begin(), pin->colorObjects.end(), [&self](const Pin::ColorObject& entry) {
+    return entry.obj == &self && entry.color == Pin::ColorOptions::Empty;
+  });
+}
+
 void Hook::Ray() {
-  if (rayOver || !rayOn) return;
+  if (rayOver || !(rayOn || locksBeforeRays_)) return;
   const glm::vec3 direction = Object().Up() * -raycastDistance;
   const platform::Physics& physics = GetWorld().GetPhysics();
   // PerformRaycast never changes this hammer's ray points, so they need no copy.
@@ -378,7 +399,9 @@ void Hook::PerformRaycast(const platform::RaycastHit& hit) {
   platform::SceneObject& coveredGroup = hit.collider->Object();
   if (auto* group = coveredGroup.GetComponent<hammergroup>()) group->locked = true;
   platform::SceneObject* coveredHammer = coveredGroup.GetChild(0);
-  if (r == 0) {
+  // The first sight's darkening belongs to the rays proper (from 0.26 s); the locks before
+  // them change no look.
+  if (rayOn && r == 0) {
     if (Hook* hook = coveredHammer != nullptr ? coveredHammer->GetComponent<Hook>() : nullptr) hook->ColorChangerDark();
     r += 1;
   }

@@ -89,6 +89,8 @@ class Hook final : public platform::Component {
   };
 
   platform::Task StartRoutine();
+  /// The pin's colour entry for this hammer is Empty: the place holds no hammer.
+  bool HoldsNoHammer() const;
   platform::Task Loop();
   /// What one look-ahead ray does with what it met.
   void PerformRaycast(const platform::RaycastHit& hit);
@@ -99,6 +101,9 @@ class Hook final : public platform::Component {
   // One per ray point: a ray point asks the same each frame, answered from memory while
   // nothing has changed.
   std::vector<platform::RepeatedCast> rayCasts_;
+  // From the first frame until the rays proper start, the rays lock the groups they meet and
+  // change no look.
+  bool locksBeforeRays_ = false;
 
   /// Leaves the pin: off the board's list and out of the group, which stays where it is.
   platform::SceneObject* LeavePin();

@@ -190,14 +190,19 @@ bool ShowsHidden(BoardWorld& game, int k) {
          SameColor(game.HeadOf(k).MaterialAt(0).color, game.Palette().DarkGrey->color);
 }
 
-TEST(Covering, AHammerLyingOverAnotherLocksAndDarkensIt) {
+TEST(Covering, AHammerLyingOverAnotherLocksItFromTheStartAndDarkensItFromAQuarterSecond) {
   BoardWorld game(Covered({0.0f}));
-  game.Frames(4);  // covered or not, the playable look comes first
+  // Locked in the frame the board starts, long before play opens at 0.1 s ...
+  EXPECT_TRUE(game.GroupOf(0).locked);
+  EXPECT_FALSE(game.GroupOf(1).locked);
+  game.Frames(4);  // ... while, covered or not, the playable look comes first
   EXPECT_TRUE(ShowsPlayable(game, 0, kGreen));
   EXPECT_EQ(game.HammerOf(0).enable, 1);
-  game.Run(0.2);
-  EXPECT_FALSE(game.GroupOf(0).locked);  // no rays before 0.26 s
-  game.Run(0.2);
+  game.Run(0.15);
+  EXPECT_TRUE(game.GroupOf(0).locked);
+  EXPECT_TRUE(ShowsPlayable(game, 0, kGreen));  // the dark look waits for the rays at 0.26 s
+  EXPECT_FALSE(game.HammerOf(1).rayOn);
+  game.Run(0.25);
   EXPECT_TRUE(game.GroupOf(0).locked);
   EXPECT_FALSE(game.GroupOf(1).locked);
   EXPECT_TRUE(ShowsDark(game, 0, kGreen));
@@ -206,6 +211,34 @@ TEST(Covering, AHammerLyingOverAnotherLocksAndDarkensIt) {
   EXPECT_EQ(game.HammerOf(1).lastHitObject.size(), 1u);  // each covered group once, though met every frame
   EXPECT_EQ(game.HammerOf(1).lastHitObject[0].Get(), &game.Group(0));
   EXPECT_EQ(game.HammerOf(1).lastHitObjectChild[0].Get(), &game.HammerObject(0));
+}
+
+TEST(Covering, AHammerTakenBeforeTheRaysStartFreesWhatItCoveredAndNoMore) {
+  // Pin 1 (red, free) and pin 2 (red) both lie over pin 0; pin 1 flies at once when play opens.
+  BoardWorld game(Covered({-0.9f, 0.9f}));
+  game.Run(0.1);
+  ASSERT_TRUE(game.Board().onStart);
+  ASSERT_FALSE(game.HammerOf(1).rayOn);
+  TapToFlight(game, 1);
+  for (int frame = 0; frame < 20; ++frame) {
+    game.Frames(1);
+    ASSERT_TRUE(game.GroupOf(0).locked) << "frame " << frame << " after the flight: pin 2 still lies over it";
+  }
+  TapToFlight(game, 2);
+  game.Run(0.2);
+  EXPECT_FALSE(game.GroupOf(0).locked);
+  EXPECT_TRUE(ShowsPlayable(game, 0, kGreen));
+}
+
+TEST(Covering, AnEmptyPlaceOverAHammerLocksNothing) {
+  LevelPlan plan{{{kGreen}}, {}};
+  plan.pins.push_back({{0.0f, 0.0f, 10.0f}, {Color::Green}});
+  plan.pins.push_back({{0.0f, kLayerHeight, 10.0f}, {Color::Empty}});
+  BoardWorld game(plan);
+  for (int frame = 0; frame < 30; ++frame) {
+    EXPECT_FALSE(game.GroupOf(0).locked) << "frame " << frame;
+    game.Frames(1);
+  }
 }
 
 TEST(Covering, AGroupUncoveredBelowATakenHammerIsFreedWhenTheTopOneFlies) {
@@ -263,6 +296,16 @@ TEST(Covering, UnderTwoCoversTheFirstToGoLeavesItDark) {
   EXPECT_TRUE(ShowsPlayable(game, 0, kGreen));
   game.TapAndFly(0);
   EXPECT_EQ(game.Board().waitingInt, 1);  // green does not match the red box
+}
+
+TEST(Covering, UnderTwoCoversATapRightAfterTheFirstFliesIsRefused) {
+  BoardWorld game(Covered({-0.9f, 0.9f}));
+  game.Run(0.5);
+  TapToFlight(game, 1);
+  game.Tap(0);  // delivered in the very next frame
+  game.Run(0.2);
+  EXPECT_EQ(game.HammerObject(0).Parent(), &game.Group(0));
+  EXPECT_TRUE(game.GroupOf(0).locked);
 }
 
 TEST(Covering, AHiddenHammerShowsItsColourOnceUncovered) {
