@@ -160,7 +160,9 @@ async function lighthouseRuns(page, runs) {
       const chrome = await chromeLauncher.launch({ chromePath: kChromium, chromeFlags: [...kArgs, "--no-sandbox"] });
       try {
         const { lhr } = await lighthouse(server.url, { port: chrome.port, output: "json", logLevel: "error", onlyCategories: ["performance", "accessibility", "best-practices"] });
-        const failure = lhr.runtimeError?.message ?? Object.values(lhr.categories).find(({ score }) => score === null)?.title;
+        const unscored = Object.values(lhr.categories).find(({ score }) => score === null);
+        const broken = unscored?.auditRefs.map(({ id }) => lhr.audits[id]).find(({ scoreDisplayMode }) => scoreDisplayMode === "error");
+        const failure = lhr.runtimeError?.message ?? (unscored && `${unscored.title}: ${broken ? `${broken.id}, ${broken.errorMessage}` : "no score"}`);
         if (failure !== undefined) {
           failures.push(failure);
           continue;
