@@ -155,7 +155,7 @@ describe("the browser build on a phone", () => {
     await context.close();
   });
 
-  test("a still board draws nothing and costs the GPU process a small part of a board in play; a hidden page is silent", async () => {
+  test("a still board draws nothing and costs the GPU process a small part of a board in play, a resized one is drawn anew, a hidden page is silent", async () => {
     const context = await browser.newContext(kPhone);
     const game = await GamePage.create(context, server.url);
     const cdp = await browser.newBrowserCDPSession();
@@ -165,10 +165,19 @@ describe("the browser build on a phone", () => {
       // The level's opening moves settle first.
       await game.page.waitForTimeout(1500);
       const still = await drawCost(game, cdp, 1000);
+      assert.equal(still.drawCalls, 0, "a board where nothing moves is not drawn again");
+      // A new size is a new, blank drawing buffer: the still board is drawn into it, then rests.
+      await game.page.setViewportSize({ width: 844, height: 390 });
+      await game.page.waitForFunction(() => document.getElementById("canvas").width === 1920);
+      await game.page.waitForTimeout(300);
+      const turned = readPng(await game.page.screenshot());
+      const middle = turned.rgb(turned.width >> 1, turned.height >> 1);
+      assert.ok(middle[0] + middle[1] + middle[2] > 300, `the turned canvas shows the board, not a blank buffer (${middle})`);
+      assert.equal((await drawCost(game, cdp, 500)).drawCalls, 0, "and rests again");
+
       await game.touch(state.pinScreenPoints[nextPin(state)]);
       const inPlay = await drawCost(game, cdp, 1000);
       figures.gpuProcess = { still, inPlay };
-      assert.equal(still.drawCalls, 0, "a board where nothing moves is not drawn again");
       assert.ok(inPlay.drawCalls > 0, "a hammer's flight is drawn");
       assert.ok(still.gpuSecondsPerSecond <= 0.25 * inPlay.gpuSecondsPerSecond, `GPU process: still ${still.gpuSecondsPerSecond} s/s, in play ${inPlay.gpuSecondsPerSecond} s/s`);
 
