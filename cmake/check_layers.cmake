@@ -17,12 +17,13 @@ set(ENGINE_LAYERS core services store resources tasks scene physics audio ui ren
 # Headers never do, so every interface still reads bottom-up.
 set(ENGINE_UPWARD_FROM_SOURCES "platform/world/world.h")
 
-# The game, bottom to top: the shared types; what lives for the whole run (progress, the level's
+# The game, bottom to top: the shared types; the game's art (meshes, sprites, bursts, poses: data
+# for the engine, including nothing of the game); what lives for the whole run (progress, the level's
 # start and end, timing, utilities); feedback, which reads the settings; the state of play (the
 # board); what changes it (hammers, obstacles); what shows it (panels, then the flyers that land
 # on the panels' counters); the scenes assembled from all of it; the hosts that run them; the
 # designer's tools.
-set(GAME_LAYERS game_types.h frame feedback board hammers obstacles ui rewards bootstrap driver levels)
+set(GAME_LAYERS game_types.h art frame feedback board hammers obstacles ui rewards bootstrap driver levels)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: pass -DSOURCE_DIR=<the checkout>")
@@ -158,3 +159,7 @@ if(problems)
 endif()
 list(LENGTH files count)
 message(STATUS "check_layers: ${count} ${PART} files include only downward")
+
+if(PART STREQUAL "platform")
+  include("${CMAKE_CURRENT_LIST_DIR}/check_engine_nouns.cmake")
+endif()

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "art/game_art.h"
 #include "bootstrap/level_scene.h"
 #include "bootstrap/game_scene.h"
 #include "bootstrap/sdk_demo_scene.h"
@@ -19,7 +20,6 @@
 #include "platform/services/data_dirs.h"
 #include "platform/store/key_value_store.h"
 #include "platform/services/publisher_sdk.h"
-#include "platform/ui/sprite_catalogue.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/store/browser_local_storage.h"
 #else
@@ -90,7 +90,7 @@ std::filesystem::path FindAssets() {
 }
 
 void RegisterResources(platform::Resources& resources, const GameOptions& options) {
-  platform::RegisterBuiltInSprites(resources);
+  RegisterGameArt(resources);
   RegisterHammerResources(resources);
   RegisterSounds(resources);
   RegisterLevelLoader(resources, options.levelsDir.empty() ? AssetsDir() / "levels" : options.levelsDir);

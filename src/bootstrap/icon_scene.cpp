@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "art/game_art.h"
 #include "bootstrap/game_palette.h"
 #include "frame/utilities.h"
 #include "hammers/hammer_template.h"
@@ -64,6 +65,7 @@ void BuildHammer(platform::World& world, platform::Color colour) {
 }  // namespace
 
 void BuildIconScene(platform::World& world) {
+  RegisterGameArt(world.GetResources());
   const platform::Color colour = MaterialUtils::GetColor(kPaletteCodes[kIconColour]);
   BuildCamera(world);
   BuildBox(world, colour);

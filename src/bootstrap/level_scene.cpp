@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "art/bursts.h"
 #include "board/box_progress.h"
 #include "board/level_container.h"
 #include "board/level_reader.h"
@@ -98,9 +99,11 @@ SceneObject& Part(World& world, SceneObject& parent, std::string name, glm::vec3
 
 /// A particle effect placed in the level and played again and again: it waits to be played and
 /// stays when a burst ends.
-platform::ParticleEffect& AddEffect(SceneObject& object, std::string effect, float duration, platform::Color colour) {
+platform::ParticleEffect& AddEffect(SceneObject& object, std::string effect, const platform::BurstStyle& style,
+                                    float duration, platform::Color colour) {
   auto& particles = object.AddComponent<platform::ParticleEffect>();
   particles.effect = std::move(effect);
+  particles.style = style;
   particles.duration = duration;
   particles.playOnAwake = false;
   particles.removeWhenDone = false;
@@ -167,8 +170,8 @@ void AddPiggy(World& world, SceneObject& box) {
   piggy.fracThree->SetActive(false);
   piggy.coin = &Part(world, box, "coin", place + glm::vec3(0.0f, 0.35f, 0.0f), glm::vec3(0.25f));
   platform::AddMeshRenderer(*piggy.coin, "coin", {{1.0f, 0.82f, 0.2f, 1.0f}, {0.85f, 0.65f, 0.1f, 1.0f}});
-  piggy.partcilepig = &AddEffect(Part(world, box, "piggy-hit", place), "piggy-hit", 0.5f, pink);
-  piggy.partcile = &AddEffect(Part(world, box, "piggy-burst", place), "coin-burst", 1.0f, {1.0f, 0.82f, 0.2f, 1.0f});
+  piggy.partcilepig = &AddEffect(Part(world, box, "piggy-hit", place), "piggy-hit", kPiggyBurst, 0.5f, pink);
+  piggy.partcile = &AddEffect(Part(world, box, "piggy-burst", place), "coin-burst", kSparkBurst, 1.0f, {1.0f, 0.82f, 0.2f, 1.0f});
 }
 
 SceneObject& BuildBox(World& world, SceneObject& row, const BoxData& data, int index) {
@@ -264,7 +267,7 @@ void AddIce(World& world, SceneObject& pinObject, const glm::vec3& groupPlace, c
     platform::AddMeshRenderer(part, mesh, {iceColour}).castShadows = false;
     *parts[i] = &part;
   }
-  ice.partcile = &AddEffect(world.CreateObject("ice-hit", &iceObject), "ice-hit", 0.6f, iceColour);
+  ice.partcile = &AddEffect(world.CreateObject("ice-hit", &iceObject), "ice-hit", kIceBurst, 0.6f, iceColour);
 }
 
 SceneObject& BuildPin(World& world, SceneObject& pins, const PinData& data, int index) {
@@ -319,7 +322,7 @@ void BuildGrass(World& world, SceneObject& root, const GrassData& data, int inde
     platform::AddMeshRenderer(piece, "grass", {{0.35f, 0.7f, 0.3f, 1.0f}}).castShadows = false;
     grass.hiddenGrass.emplace_back(&piece);
   }
-  grass.grassParticle = &AddEffect(world.CreateObject("grass-particle", &patch), "grass", 0.5f, {0.45f, 0.8f, 0.35f, 1.0f});
+  grass.grassParticle = &AddEffect(world.CreateObject("grass-particle", &patch), "grass", kGrassBurst, 0.5f, {0.45f, 0.8f, 0.35f, 1.0f});
   auto& watch = patch.AddComponent<GrassWatch>();
   for (const int pin : data.pins) watch.pins.emplace_back(pins[static_cast<std::size_t>(pin)]);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "art/bursts.h"
+#include "art/hammer_art.h"
 #include "hammers/colour_mark.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
@@ -32,6 +34,7 @@ void AddStrike(platform::SceneObject& hammer, Hook& hook) {
   auto& strike = hammer.AddComponent<platform::Animation>();
   strike.clip = "strike";
   strike.length = kStrikeSeconds;
+  strike.pose = StrikePose;
   // The head has met the nail: the grass around the boxes watches for this.
   strike.events.push_back({kStrikeHitSeconds, [ref = platform::Ref<Hook>(hook)] {
                              if (ref) ref->isActive = true;
@@ -80,11 +83,7 @@ platform::SceneObject& BuildHammer(platform::World& world, platform::SceneObject
   }
 
   platform::SceneObject& trail = world.CreateObject("trail", &hammer);
-  auto& trailRenderer = trail.AddComponent<platform::MeshRenderer>();
-  trailRenderer.mesh = "hammer-trail";
-  trailRenderer.materials = {Plain("hammer-trail", {1.0f, 1.0f, 1.0f, 0.5f}, "unlit")};
-  trailRenderer.castShadows = false;
-  trailRenderer.receiveShadows = false;
+  StyleHammerTrail(trail.AddComponent<platform::TrailRenderer>());
   hook.trails = &trail;
   return hammer;
 }
@@ -109,6 +108,7 @@ platform::Template HammerParticleTemplate(bool piggy) {
     platform::SceneObject& root = world.CreateObject(piggy ? "hammerparticlepig" : "hammerparticle", parent);
     auto& burst = root.AddComponent<platform::ParticleEffect>();
     burst.effect = piggy ? "hammer-hit-piggy" : "hammer-hit";
+    burst.style = piggy ? kPiggyBurst : kSparkBurst;
     burst.duration = 0.8f;
     burst.playOnAwake = true;
     burst.removeWhenDone = true;

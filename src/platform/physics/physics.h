@@ -162,7 +162,8 @@ class RepeatedCast {
  public:
   RaycastHit Raycast(const Physics& physics, const glm::vec3& origin, const glm::vec3& direction,
                      float maxDistance) {
-    // Asked every frame by every ray point of every hammer: the answer from memory costs no call.
+    // Asked again and again, every frame, by a game's look-ahead rays: the answer from memory costs
+    // no call.
     if (physics.Stamp() == stamp_ && SameBits(origin, origin_) && SameBits(direction, direction_) &&
         SameBits(maxDistance, maxDistance_))
       return hit_;

@@ -36,7 +36,7 @@ class ProgramBinaries {
 
 /// A linked GLSL ES 3.00 program; 0 when it failed to build (the reason is logged, module "gl").
 /// It is built when first used, not when made: a renderer's programs that a frame does not need
-/// (a title card draws no board) cost nothing until a frame does.
+/// (a title screen draws no shadows) cost nothing until a frame does.
 class GlProgram {
  public:
   GlProgram() = default;

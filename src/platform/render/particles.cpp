@@ -1,7 +1,6 @@
 #include "platform/render/particles.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,27 +13,6 @@
 
 namespace platform {
 namespace {
-
-/// How one kind of burst looks.
-struct BurstStyle {
-  int count;
-  float speedLow, speedHigh;  ///< world units per second
-  float gravity;              ///< world units per second squared, towards -up
-  float sizeStart;            ///< world units
-  float lift;                 ///< share of the speed that goes upward, for bursts that spray up
-  std::array<Color, 2> palette;  ///< used when the effect keeps its default white colour
-};
-
-const BurstStyle& StyleFor(const std::string& effect) {
-  static const BurstStyle piggy{22, 3.0f, 8.0f, 10.0f, 0.42f, 0.25f, {Color{1.0f, 0.62f, 0.76f}, {1.0f, 0.84f, 0.2f}}};
-  static const BurstStyle ice{16, 2.0f, 6.0f, 12.0f, 0.34f, 0.1f, {Color{0.78f, 0.93f, 1.0f}, {1.0f, 1.0f, 1.0f}}};
-  static const BurstStyle grass{12, 1.5f, 3.5f, 6.0f, 0.3f, 0.7f, {Color{0.35f, 0.75f, 0.3f}, {0.6f, 0.88f, 0.36f}}};
-  static const BurstStyle hammer{18, 3.0f, 7.0f, 9.0f, 0.36f, 0.2f, {Color{1.0f, 0.86f, 0.35f}, {1.0f, 1.0f, 1.0f}}};
-  if (effect.find("pig") != std::string::npos) return piggy;
-  if (effect.find("ice") != std::string::npos) return ice;
-  if (effect.find("grass") != std::string::npos) return grass;
-  return hammer;
-}
 
 /// A small deterministic generator (SplitMix64): bursts must not touch the game's random source.
 class BurstNoise {
@@ -64,7 +42,7 @@ std::uint64_t SeedOf(const ParticleEffect& effect, glm::vec3 origin) {
 void AppendBurst(const ParticleEffect& effect, glm::vec3 origin, glm::vec3 right, glm::vec3 up,
                  std::vector<Particle>& out) {
   if (!effect.IsPlaying() || !(effect.duration > 0.0f)) return;
-  const BurstStyle& style = StyleFor(effect.effect);
+  const BurstStyle& style = effect.style;
   const bool tinted = !(effect.color == Color{});
   const glm::vec3 towardViewer = glm::normalize(glm::cross(up, right));
   BurstNoise noise(SeedOf(effect, origin));

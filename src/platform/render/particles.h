@@ -18,8 +18,8 @@ struct Particle {
 };
 
 /// Adds the particles that a playing effect shows at its current elapsed time. The burst is a
-/// pure function of the effect (its look named by `effect`, its colour, duration and elapsed
-/// time) and of where it plays, so the same frame always looks the same. `right` and `up` are
+/// pure function of the effect (its style, name, colour, duration and elapsed time) and of where
+/// it plays, so the same frame always looks the same. `right` and `up` are
 /// the camera's axes: bursts spread in the plane the player sees.
 void AppendBurst(const ParticleEffect& effect, glm::vec3 origin, glm::vec3 right, glm::vec3 up,
                  std::vector<Particle>& out);

@@ -53,6 +53,11 @@ void Animation::Play() {
     LogError("render", "clip '" + clip + "' on '" + Object().Name() + "' has no length; it ends at once");
 }
 
+glm::mat4 Animation::Pose() const {
+  if (!playing_ || !pose || !(length > 0.0f)) return glm::mat4(1.0f);
+  return pose(time_ / length);
+}
+
 void Animation::OnEnable() { Play(); }
 
 void Animation::OnDisable() {

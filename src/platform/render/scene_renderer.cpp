@@ -18,7 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/changed_region.h"
 #include "platform/core/log.h"
-#include "platform/render/meshes.h"
+#include "platform/resources/resources.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/ui_canvas.h"
@@ -37,20 +37,16 @@ constexpr float kFloorShadowSpread = 2.5f;
 constexpr float kLightBoxStep = 2.0f;
 constexpr float kLitShadowSpread = 1.5f;
 
-/// Motion trails: how long a point of the path stays, how far apart the streak's dots lie and
-/// how wide it starts (world units).
-constexpr double kTrailSeconds = 0.25;
-constexpr float kTrailSpacing = 0.12f;
-constexpr float kTrailWidth = 0.5f;
-constexpr const char* kTrailMesh = "hammer-trail";
-
-/// Lighting, in the camera's frame, so the board looks the same however the camera is turned:
+/// Lighting, in the camera's frame, so the scene looks the same however the camera is turned:
 /// the sun comes from the upper left, from the viewer's side, and throws shadows down-right.
 const glm::vec3 kToSunInView = glm::normalize(glm::vec3(-0.32f, 0.42f, -0.85f));
 const glm::vec3 kSkyInView = glm::normalize(glm::vec3(0.0f, 0.6f, -0.8f));
 const glm::vec3 kSunColour(0.5f, 0.48f, 0.44f);
 const glm::vec3 kSkyColour(0.56f, 0.59f, 0.66f);
 const glm::vec3 kGroundColour(0.34f, 0.32f, 0.37f);
+
+/// What a renderer of an unknown mesh draws; every world's resources hold it.
+constexpr const char* kStandInMesh = "cube";
 
 /// Instance flags, carried in the emission's w.
 constexpr float kFlagUnlit = 1.0f;
@@ -107,7 +103,7 @@ void main() {
 )";
 
 // What the lit and the floor programs share. A shadow keeps 60 % of the sun's light: light
-// enough that a hammer's shadow never reads as another hammer. It is looked up at four points
+// enough that a shadow never reads as another object. It is looked up at four points
 // around the pixel, the corners of a square turned so that no two share a row or a column of
 // the light's map, SPREAD texels wide, each read filtered between its four nearest texels: the
 // edge fades softly instead of stepping along the map's grid, whose stairs read as the outline
@@ -241,23 +237,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(0.05, 0.03, 0.12, clamp(vStrength * uIntensity, 0.0, 1.0)); }
 )";
 
-/// The strike clip of a hammer: the head lifts and comes down on the nail, turning about the
-/// handle's end. Angle in degrees over the clip's share played (0..1).
-float StrikeAngle(float share) {
-  share = std::clamp(share, 0.0f, 1.0f);
-  if (share < 0.35f) return -40.0f * std::sin(share / 0.35f * 1.5707963f);
-  if (share < 0.55f) return -40.0f + 48.0f * (share - 0.35f) / 0.2f;
-  return 8.0f * (1.0f - (share - 0.55f) / 0.45f);
-}
-
-glm::mat4 AnimationPose(const Animation& animation) {
-  if (!animation.IsPlaying() || animation.clip != "strike" || !(animation.length > 0.0f)) return glm::mat4(1.0f);
-  const glm::vec3 pivot(-1.4f, 0.0f, 0.0f);
-  const float angle = glm::radians(StrikeAngle(animation.Time() / animation.length));
-  return glm::translate(glm::mat4(1.0f), pivot) * glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) *
-         glm::translate(glm::mat4(1.0f), -pivot);
-}
-
 glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 /// The corners of a mesh's bounding box placed in the world.
@@ -309,7 +288,7 @@ PixelRect SceneRenderer::ScreenRect(const glm::mat4& viewProjection, const std::
 }
 
 struct SceneRenderer::GpuMesh {
-  const MeshData* data = nullptr;
+  std::shared_ptr<const MeshData> data;
   unsigned vertexArray = 0;
   unsigned vertexBuffer = 0;
   unsigned indexBuffer = 0;
@@ -421,7 +400,7 @@ class SceneRenderer::ColourTexture {
 };
 
 /// The scene's own picture, colour and depth, kept from frame to frame: a frame draws into it only
-/// where something changed, and copies it into the frame. A still board costs the copy; a hammer
+/// where something changed, and copies it into the frame. A still scene costs the copy; an object
 /// in flight costs the part of the screen it crosses.
 class SceneRenderer::SceneImage {
  public:
@@ -646,11 +625,7 @@ SceneRenderer::SceneRenderer(int msaaSamples, const ProgramBinaries* binaries)
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (auto& [name, mesh] : meshes_) {
-    glDeleteVertexArrays(1, &mesh->vertexArray);
-    glDeleteBuffers(1, &mesh->vertexBuffer);
-    glDeleteBuffers(1, &mesh->indexBuffer);
-  }
+  ForgetMeshes();
   glDeleteVertexArrays(1, &pictureVertexArray_);
   glDeleteFramebuffers(1, &pictureReadFramebuffer_);
   glDeleteBuffers(1, &instanceBuffer_);
@@ -664,16 +639,39 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &vignetteBuffer_);
 }
 
+void SceneRenderer::ForgetMeshes() {
+  for (auto& [name, mesh] : meshes_) {
+    glDeleteVertexArrays(1, &mesh->vertexArray);
+    glDeleteBuffers(1, &mesh->vertexBuffer);
+    glDeleteBuffers(1, &mesh->indexBuffer);
+  }
+  meshes_.clear();
+  unknownMeshes_.clear();
+  // Both remember meshes by their address.
+  shadowCasters_.clear();
+  shadowLight_ = glm::mat4(0.0f);
+  shown_.reset();
+}
+
+void SceneRenderer::UseMeshesOf(const Resources& resources) {
+  if (&resources == meshResources_ && resources.MeshesStamp() == meshesStamp_) return;
+  ForgetMeshes();
+  meshResources_ = &resources;
+  meshesStamp_ = resources.MeshesStamp();
+}
+
 SceneRenderer::GpuMesh& SceneRenderer::MeshFor(const std::string& name) {
   if (auto it = meshes_.find(name); it != meshes_.end()) return *it->second;
-  const MeshData* data = FindBuiltInMesh(name);
-  if (data == nullptr) {
+  std::shared_ptr<const MeshData> found = meshResources_->FindMesh(name);
+  if (found == nullptr) {
     if (unknownMeshes_.insert(name).second)
       LogWarning("render", "no mesh is named '" + name + "'; a cube stands in for it");
-    return name == "cube" ? *meshes_.begin()->second : MeshFor("cube");
+    if (name != kStandInMesh) return MeshFor(kStandInMesh);
+    found = std::make_shared<const MeshData>();
   }
   auto mesh = std::make_unique<GpuMesh>();
-  mesh->data = data;
+  mesh->data = std::move(found);
+  const MeshData* const data = mesh->data.get();
   mesh->vertexAlpha = std::any_of(data->vertices.begin(), data->vertices.end(),
                                   [](const MeshVertex& v) { return v.alpha < 1.0f; });
   glGenVertexArrays(1, &mesh->vertexArray);
@@ -728,14 +726,12 @@ void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMa
   if (object.GetComponent<Canvas>() != nullptr) return;
   glm::mat4 matrix = parentMatrix * object.LocalMatrix();
   if (const auto* animation = object.GetComponent<Animation>(); animation != nullptr && animation->Enabled())
-    matrix = matrix * AnimationPose(*animation);
+    matrix = matrix * animation->Pose();
   for (const auto& component : object.Components()) {
     if (!component->Enabled()) continue;
-    if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
-      if (renderer->mesh == kTrailMesh) {
-        TrackTrail(*renderer, matrix);
-        continue;
-      }
+    if (const auto* trail = dynamic_cast<const TrailRenderer*>(component.get())) {
+      TrackTrail(*trail, matrix);
+    } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
       GpuMesh& mesh = MeshFor(renderer->mesh);
       const MeshData& data = *mesh.data;
       const std::array<glm::vec3, 8> corners = WorldCorners(data, matrix);
@@ -776,16 +772,17 @@ void SceneRenderer::CollectObject(SceneObject& object, const glm::mat4& parentMa
   }
 }
 
-void SceneRenderer::TrackTrail(const MeshRenderer& renderer, const glm::mat4& matrix) {
+void SceneRenderer::TrackTrail(const TrailRenderer& renderer, const glm::mat4& matrix) {
   TrailHistory& trail = trails_[&renderer];
   trail.seenInFrame = frameCount_;
   const glm::vec3 position(matrix[3]);
   auto& points = trail.points;
   if (points.empty() || glm::distance(points.back().second, position) > 1e-4f) points.emplace_back(now_, position);
   points.erase(points.begin(), std::find_if(points.begin(), points.end(),
-                                            [&](const auto& point) { return now_ - point.first <= kTrailSeconds; }));
+                                            [&](const auto& point) { return now_ - point.first <= renderer.seconds; }));
   if (points.size() < 2) return;
-  const Color colour = renderer.materials.empty() ? Color{} : renderer.materials.front().color;
+  const Color colour = renderer.color;
+  const float spacing = renderer.spacing;
   // Dots along the path, newest first, thinning and fading towards the oldest.
   float travelled = 0.0f;
   float total = 0.0f;
@@ -793,12 +790,12 @@ void SceneRenderer::TrackTrail(const MeshRenderer& renderer, const glm::mat4& ma
   for (std::size_t i = points.size() - 1; i > 0; --i) {
     const glm::vec3 from = points[i].second, to = points[i - 1].second;
     const float length = glm::distance(from, to);
-    const float start = std::fmod(kTrailSpacing - std::fmod(travelled, kTrailSpacing), kTrailSpacing);
-    for (float along = start; along < length; along += kTrailSpacing) {
+    const float start = std::fmod(spacing - std::fmod(travelled, spacing), spacing);
+    for (float along = start; along < length; along += spacing) {
       const float share = 1.0f - (travelled + along) / std::max(total, 1e-4f);
       Particle dot;
       dot.position = from + (to - from) * (along / std::max(length, 1e-4f));
-      dot.size = kTrailWidth * (0.3f + 0.7f * share);
+      dot.size = renderer.width * (0.3f + 0.7f * share);
       dot.color = colour;
       dot.color.a *= share;
       particles_.push_back(dot);
@@ -830,7 +827,7 @@ void SceneRenderer::FitShadow(Frame& frame) const {
     low = frame.boundsMin;
     high = frame.boundsMax;
   }
-  // Out to whole steps of a grid, so that a hammer lifting a little off the board leaves the
+  // Out to whole steps of a grid, so that an object lifting a little off the ground leaves the
   // light as it is and its shadow is all that changes on screen.
   low = glm::floor(low / kLightBoxStep) * kLightBoxStep;
   high = glm::ceil(high / kLightBoxStep) * kLightBoxStep;
@@ -1047,6 +1044,7 @@ void SceneRenderer::Prepare(World& world) {
   particles_.clear();
   ++frameCount_;
   now_ = world.Clock().Time();
+  UseMeshesOf(world.GetResources());
   frame_ = std::make_unique<Frame>();
   Frame& frame = *frame_;
   Collect(world, frame);

@@ -21,6 +21,8 @@ class World;
 class Camera;
 class MeshRenderer;
 class SceneObject;
+class Resources;
+class TrailRenderer;
 struct MeshData;
 
 /// What is drawn over the scene, into the scene's picture (the interface): the scene draws again
@@ -48,12 +50,11 @@ struct RenderStats {
 
 /// Draws the main camera's view of a world's mesh renderers and particle effects, lit by one
 /// directional light with a shadow map, and the vignette of the camera's post-process volume.
-/// Renderers that share a mesh and slot are drawn in one instanced call. A "hammer-trail"
-/// renderer draws a fading streak along the path its object took in the last quarter second,
-/// so a standing hammer shows none. The scene is drawn into a picture of its own that is kept
+/// Renderers that share a mesh and slot are drawn in one instanced call; trail renderers draw
+/// their streaks of dots with the particles. The scene is drawn into a picture of its own that is kept
 /// from frame to frame and copied into the frame: a frame draws again only the part of the
 /// picture where something changed (a slot moved or recoloured, a shadow with its caster,
-/// particles), and a still board only copies it. Needs a current OpenGL ES 3.0 context for its
+/// particles), and a still scene only copies it. Needs a current OpenGL ES 3.0 context for its
 /// whole life.
 class SceneRenderer {
  public:
@@ -95,6 +96,10 @@ class SceneRenderer {
   class SceneImage;
   class Multisampled;
 
+  /// Meshes come from `resources` from now on; those made of another world's (or before a mesh
+  /// was registered) are dropped, with everything that remembers them.
+  void UseMeshesOf(const Resources& resources);
+  void ForgetMeshes();
   GpuMesh& MeshFor(const std::string& name);
   void Collect(World& world, Frame& frame);
   /// Draws the frame through the multisampled framebuffer into the target; false when there is
@@ -146,6 +151,8 @@ class SceneRenderer {
   GlProgram vignette_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
   std::set<std::string, std::less<>> unknownMeshes_;  // names already reported
+  const Resources* meshResources_ = nullptr;  // where meshes_ came from
+  std::uint64_t meshesStamp_ = 0;             // its meshes' stamp then
   unsigned instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   unsigned shadowTexture_ = 0;
@@ -163,9 +170,9 @@ class SceneRenderer {
     std::vector<std::pair<double, glm::vec3>> points;
     std::uint64_t seenInFrame = 0;
   };
-  void TrackTrail(const MeshRenderer& renderer, const glm::mat4& matrix);
+  void TrackTrail(const TrailRenderer& renderer, const glm::mat4& matrix);
   void DropStaleTrails();
-  std::map<const MeshRenderer*, TrailHistory> trails_;
+  std::map<const TrailRenderer*, TrailHistory> trails_;
   std::uint64_t frameCount_ = 0;
   double now_ = 0.0;
   // What the shadow map holds: drawn again only when a caster or the light has moved.

@@ -7,8 +7,8 @@
 #include <GLES3/gl3.h>
 
 #include "platform/core/log.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
-#include "platform/ui/sprite_catalogue.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/world/world.h"
 
@@ -195,6 +195,7 @@ void UiRenderer::Prepare(World& world) {
   drawCalls_ = 0;
   vertices_.clear();
   screenSize_ = glm::max(world.ScreenSize(), glm::vec2(1.0f));
+  resources_ = &world.GetResources();
   std::vector<const Canvas*> canvases;
   for (SceneObject* root : world.Roots()) {
     if (!root->ActiveInHierarchy()) continue;
@@ -312,7 +313,7 @@ void UiRenderer::DrawElement(SceneObject& object, const Affine& parent, Paint pa
       if (const auto* image = dynamic_cast<const Image*>(component.get())) {
         DrawImage(*image, transform, low, high, paint);
       } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
-        // Light bold text gets a dark outline, so it reads over the board and bright panels
+        // Light bold text gets a dark outline, so it reads over the scene and bright panels
         // alike; greying a label keeps the outline it has while live.
         const bool light = Luminance(text->color) > 0.6f;
         DrawString(text->text, text->fontSize, static_cast<int>(text->align), text->bold,
@@ -330,7 +331,7 @@ void UiRenderer::DrawImage(const Image& image, const Affine& transform, glm::vec
     AddShape(transform, low, high, 0.0f, 0.0f, paint.Apply(image.color));
     return;
   }
-  const SpriteRecipe* recipe = FindSpriteRecipe(image.sprite->name);
+  const SpriteRecipe* recipe = resources_->FindSpriteRecipe(image.sprite->name);
   if (recipe == nullptr) {
     if (unknownSprites_.insert(image.sprite->name).second)
       LogWarning("render", "no sprite is named '" + image.sprite->name + "'; a rounded box stands in for it");

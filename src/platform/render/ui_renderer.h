@@ -20,10 +20,11 @@ class SceneObject;
 class Canvas;
 class Image;
 class Text;
+class Resources;
 struct SpriteLayer;
 
 /// Draws every canvas of a world over the scene, in one batch: images (plain rectangles or
-/// built-in sprites, see sprite_catalogue.h) and text (signed-distance glyphs), with the
+/// sprites drawn from the recipes of the world's resources) and text (signed-distance glyphs), with the
 /// alpha of canvas groups and the position, rotation and scale of every element. A button
 /// that a press would not click (not interactable, or under a canvas group that is not) is
 /// drawn greyed and dimmed, with everything that belongs to it (icons, labels, badges). It is
@@ -78,6 +79,7 @@ class UiRenderer final : public SceneOverlay {
   unsigned vertexBuffer_ = 0;
   std::vector<Vertex> vertices_;
   std::set<std::string, std::less<>> unknownSprites_;  // names already reported
+  const Resources* resources_ = nullptr;               // the prepared world's, for sprite recipes
   glm::vec2 screenSize_{1.0f};
   int drawCalls_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/resources/resources.h"
 
+#include <atomic>
+
 #include "platform/core/log.h"
 
 namespace platform {
@@ -7,6 +9,18 @@ namespace platform {
 namespace {
 
 constexpr const char* kModule = "resources";
+
+/// Counts meshes registered into every Resources of the process, so that no two sets of meshes
+/// share a stamp, even in Resources made one after the other at the same address.
+std::atomic<std::uint64_t> meshRegistrations{0};
+
+template <class Map>
+std::vector<std::string> KeysOf(const Map& map) {
+  std::vector<std::string> keys;
+  keys.reserve(map.size());
+  for (const auto& entry : map) keys.push_back(entry.first);
+  return keys;
+}
 
 template <class Map>
 typename Map::mapped_type LoadByName(const Map& map, std::string_view path, std::string_view kind) {
@@ -21,6 +35,16 @@ void Resources::RegisterTemplate(std::string path, Template factory) { templates
 
 void Resources::RegisterSprite(std::string path, std::shared_ptr<const Sprite> sprite) {
   sprites_[std::move(path)] = std::move(sprite);
+}
+
+void Resources::RegisterSpriteRecipe(std::string path, SpriteRecipe recipe) {
+  sprites_[path] = std::make_shared<Sprite>(Sprite{path, {}});
+  spriteRecipes_[std::move(path)] = std::move(recipe);
+}
+
+void Resources::RegisterMesh(std::string path, std::shared_ptr<const MeshData> mesh) {
+  meshes_[std::move(path)] = std::move(mesh);
+  meshesStamp_ = ++meshRegistrations;
 }
 
 void Resources::RegisterMaterial(std::string path, std::shared_ptr<const Material> material) {
@@ -41,7 +65,7 @@ void Resources::RegisterTemplateLoader(std::string prefix, TemplateLoader loader
 
 TemplateLoad Resources::TryLoadTemplate(std::string_view path) const {
   if (auto it = templates_.find(path); it != templates_.end()) return {it->second, {}};
-  // The loader of the longest matching prefix serves the path ("levels/hard/" before "levels/").
+  // The loader of the longest matching prefix serves the path ("maps/hard/" before "maps/").
   const TemplateLoader* best = nullptr;
   std::size_t bestLength = 0;
   for (const auto& [prefix, loader] : loaders_) {
@@ -76,5 +100,19 @@ std::shared_ptr<const AudioClip> Resources::LoadClip(std::string_view path) cons
   }
   return LoadByName(clips_, path, "clip");
 }
+
+const SpriteRecipe* Resources::FindSpriteRecipe(std::string_view path) const {
+  auto it = spriteRecipes_.find(path);
+  return it == spriteRecipes_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const MeshData> Resources::FindMesh(std::string_view path) const {
+  auto it = meshes_.find(path);
+  return it == meshes_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Resources::MeshPaths() const { return KeysOf(meshes_); }
+
+std::vector<std::string> Resources::SpriteRecipePaths() const { return KeysOf(spriteRecipes_); }
 
 }  // namespace platform

@@ -147,7 +147,7 @@ class UiSystem {
   /// Pointer down at a screen point: the nearest pointer handler on the hit element or its
   /// parents hears it, and the button a release there would click is remembered. Returns true
   /// when the UI took the press (the point is over a hit-able graphic), so the caller does not
-  /// pass it to the board.
+  /// pass it to the scene.
   bool PointerDown(glm::vec2 screenPixels);
   /// Pointer up: the handler that heard the down hears the up, then the remembered button is
   /// clicked if the point is still over it. Returns true when the UI took the down or the up

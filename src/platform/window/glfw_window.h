@@ -53,7 +53,7 @@ class GlfwWindow {
   /// measured since the previous frame (at most 0.1 s, so a stall does not skip the game
   /// ahead), draws it and presents it. A frame that would look exactly as the one on screen
   /// is neither drawn nor presented: the window keeps showing it (most frames of a puzzle
-  /// show a still board). False once the window was asked to close.
+  /// show a still scene). False once the window was asked to close.
   bool Frame(World& world, GlRenderer& renderer);
   /// Draws the world as it is now and presents it (no input, no step).
   void Present(World& world, GlRenderer& renderer);

@@ -51,7 +51,7 @@ void PointerRouter::DeliverOnScreen(World& world, glm::vec2 screen, bool down) {
     input.CountPress();
     return;
   }
-  // Not the interface: the board takes the tap, in the next frame's tap phase.
+  // Not the interface: the scene takes the tap, in the next frame's tap phase.
   const Camera* camera = Camera::Main(world);
   const RaycastHit hit = camera != nullptr ? world.GetPhysics().Raycast(camera->ScreenPointToRay(screen)) : RaycastHit{};
   if (hit) {

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/render/camera.h"
+#include "platform/render/meshes.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -102,6 +103,7 @@ World::World(WorldDef def)
       sdk_(def.sdk ? std::move(def.sdk) : std::make_unique<LoggingPublisherSdk>(std::filesystem::path())),
       screenSize_(def.screenSize) {
   impl_->fixedStep = def.fixedStep > 0.0f ? static_cast<double>(def.fixedStep) : 0.02;
+  RegisterPrimitiveMeshes(resources_);
 }
 
 World::~World() {

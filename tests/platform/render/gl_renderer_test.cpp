@@ -3,24 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <GLES3/gl3.h>
+#include <glm/ext/matrix_transform.hpp>
 
-#include "platform/render/meshes.h"
 #include "platform/render/render.h"
-#include "platform/ui/sprite_catalogue.h"
 #include "platform/ui/ui_canvas.h"
+#include "platform/world/world.h"
+#include "support/drawable_mesh.h"
 #include "support/gl_frame.h"
 #include "support/log_capture.h"
 
 namespace platform {
 namespace {
 
+using testsupport::ExpectDrawable;
 using testsupport::Frame;
 using testsupport::FrameGrabber;
 using testsupport::Rgb;
@@ -139,7 +142,7 @@ TEST_F(RendererTest, AFrameDrawnInPartIsTheWholeFrame) {
         SceneObject& burst = world_.CreateObject("burst");
         burst.SetPosition({2.0f, 2.0f, -3.0f});
         auto& effect = burst.AddComponent<ParticleEffect>();
-        effect.effect = "hammer-hit";
+        effect.effect = "spark";
         effect.duration = 0.2f;
       },
       [&] { left.SetPosition({-1.0f, 3.2f, -1.0f}); },
@@ -234,7 +237,7 @@ TEST_F(RendererTest, PlayingParticlesShowAndEndedOnesDoNot) {
   SceneObject& burst = world_.CreateObject("burst");
   burst.SetPosition({0.0f, 2.0f, 0.0f});
   auto& effect = burst.AddComponent<ParticleEffect>();
-  effect.effect = "hammer-hit";
+  effect.effect = "spark";
   effect.duration = 1.0f;
   effect.color = {0.1f, 0.3f, 1.0f, 1.0f};
   auto blueShare = [](const Frame& frame) {
@@ -255,8 +258,7 @@ TEST_F(RendererTest, PlayingParticlesShowAndEndedOnesDoNot) {
 TEST_F(RendererTest, ATrailStreaksBehindAMovingObjectOnly) {
   SceneObject& flyer = world_.CreateObject("flyer");
   flyer.SetPosition({-5.0f, 2.0f, 0.0f});
-  auto& trail = Renderer(flyer, "hammer-trail", {0.1f, 0.2f, 1.0f, 0.9f});
-  trail.castShadows = false;
+  flyer.AddComponent<TrailRenderer>().color = {0.1f, 0.2f, 1.0f, 0.9f};
   auto blueAt = [&](const Frame& frame, glm::vec3 point) {
     const Rgb c = frame.Around(At(point), 1);
     return c.b > c.r + 0.2f;
@@ -274,25 +276,32 @@ TEST_F(RendererTest, ATrailStreaksBehindAMovingObjectOnly) {
   EXPECT_FALSE(blueAt(frame, {1.5f, 2.0f, 0.0f})) << "the streak fades once the object stops";
 }
 
-TEST_F(RendererTest, TheStrikeClipLiftsTheHammerHeadWhilePlaying) {
-  SceneObject& hammer = world_.CreateObject("hammer");
-  hammer.SetPosition({0.0f, 2.0f, 0.0f});
-  auto& strike = hammer.AddComponent<Animation>();
-  strike.clip = "strike";
-  strike.length = 0.6f;
-  strike.SetEnabled(false);
-  SceneObject& head = world_.CreateObject("head", &hammer);
+TEST_F(RendererTest, AClipsPoseMovesItsObjectWhilePlaying) {
+  SceneObject& lever = world_.CreateObject("lever");
+  lever.SetPosition({0.0f, 2.0f, 0.0f});
+  auto& swing = lever.AddComponent<Animation>();
+  swing.clip = "swing";
+  swing.length = 0.6f;
+  // Up and back about the lever's far end, the highest a third of the way in.
+  swing.pose = [](float share) {
+    const float angle = glm::radians(-40.0f * std::sin(std::min(share, 1.0f) * 3.1415927f));
+    const glm::vec3 pivot(-1.4f, 0.0f, 0.0f);
+    return glm::translate(glm::mat4(1.0f), pivot) * glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) *
+           glm::translate(glm::mat4(1.0f), -pivot);
+  };
+  swing.SetEnabled(false);
+  SceneObject& head = world_.CreateObject("head", &lever);
   head.SetLocalPosition({1.05f, 0.0f, 0.0f});
   head.SetLocalScale(glm::vec3(0.7f));
   Renderer(head, "cube", {0.9f, 0.1f, 0.1f, 1.0f}).castShadows = false;
-  const glm::vec3 resting = hammer.TransformPoint({1.05f, 0.35f, 0.0f});
+  const glm::vec3 resting = lever.TransformPoint({1.05f, 0.35f, 0.0f});
   auto redAt = [&](const Frame& frame, glm::vec3 point) {
     const Rgb c = frame.Around(At(point), 1);
     return c.r > 2.0f * c.b;
   };
   EXPECT_TRUE(redAt(Grab(), resting));
-  strike.SetEnabled(true);
-  for (int i = 0; i < 11; ++i) world_.Step();  // about a third in: the head is raised
+  swing.SetEnabled(true);
+  for (int i = 0; i < 18; ++i) world_.Step();  // half way: the head is raised
   EXPECT_FALSE(redAt(grabber_->Grab(world_), resting)) << "the head has left its resting place";
   for (int i = 0; i < 40; ++i) world_.Step();  // the clip is over
   EXPECT_TRUE(redAt(grabber_->Grab(world_), resting));
@@ -390,7 +399,7 @@ TEST_P(SamplesTest, AStillPictureIsCopiedUntilSomethingInItMoves) {
   // A playing burst changes every frame, even where nothing else moves.
   SceneObject& burst = world_.CreateObject("burst");
   auto& effect = burst.AddComponent<ParticleEffect>();
-  effect.effect = "hammer-hit";
+  effect.effect = "spark";
   effect.duration = 1.0f;
   for (int frame = 0; frame < 3; ++frame) {
     Grab();
@@ -417,12 +426,15 @@ TEST_P(SamplesTest, AWideFrameLetterboxesTheScreen) {
   EXPECT_TRUE(wide.Renderer().Stats().reusedImage);
 }
 
-/// A full-screen canvas over the board.
+/// A full-screen canvas over the scene, and a sprite to draw on it.
 class InterfaceTest : public RendererTest {
  protected:
   void SetUp() override {
     RendererTest::SetUp();
     if (IsSkipped()) return;
+    SpriteLayer pill;
+    pill.radius = 0.35f;
+    world_.GetResources().RegisterSpriteRecipe("ui/button", SpriteRecipe{{pill}});
     SceneObject& canvasObject = world_.CreateObject("canvas");
     canvasObject.AddComponent<Canvas>();
     panel_ = &Element("panel", canvasObject, {540.0f, 960.0f}, {1080.0f, 1920.0f});
@@ -596,15 +608,11 @@ TEST_F(InterfaceTest, AButtonThatTakesNoPressIsGreyerAndDarkerUntilItIsOnAgain) 
   }
 }
 
-TEST(BuiltInAssets, EveryMeshHasTrianglesInEverySlotAndEverySpriteDraws) {
-  for (const std::string& name : BuiltInMeshNames()) {
-    const MeshData* mesh = FindBuiltInMesh(name);
-    ASSERT_NE(mesh, nullptr) << name;
-    ASSERT_FALSE(mesh->slots.empty()) << name;
-    for (const SubMesh& slot : mesh->slots) EXPECT_GT(slot.indexCount, 0u) << name;
-    for (std::uint32_t index : mesh->indices) ASSERT_LT(index, mesh->vertices.size()) << name;
-  }
-  for (const std::string& name : BuiltInSpriteNames()) EXPECT_FALSE(FindSpriteRecipe(name)->layers.empty()) << name;
+TEST(PrimitiveMeshes, EveryWorldHasThemWithTrianglesInEverySlot) {
+  World world;
+  const std::vector<std::string> names = world.GetResources().MeshPaths();
+  EXPECT_EQ(names, (std::vector<std::string>{"cube", "cylinder", "plane", "quad", "rounded-cube", "sphere"}));
+  for (const std::string& name : names) ExpectDrawable(*world.GetResources().FindMesh(name), name);
 }
 
 }  // namespace

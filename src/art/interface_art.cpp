@@ -1,14 +1,19 @@
-#include "platform/ui/sprite_catalogue.h"
+#include "art/interface_art.h"
 
 #include <map>
-#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/resources/resources.h"
 #include "platform/resources/sprite.h"
 
-namespace platform {
+namespace tapwright {
 namespace {
 
+using platform::Color;
+using platform::SpriteLayer;
+using platform::SpriteRecipe;
 using Shape = SpriteLayer::Shape;
 
 SpriteLayer Rect(glm::vec4 box, float radius, Color color = {}, bool tinted = true, float softness = 0.0f) {
@@ -151,20 +156,8 @@ const std::map<std::string, SpriteRecipe, std::less<>>& Catalogue() {
 
 }  // namespace
 
-const SpriteRecipe* FindSpriteRecipe(std::string_view name) {
-  const auto& recipes = Catalogue();
-  auto it = recipes.find(name);
-  return it == recipes.end() ? nullptr : &it->second;
+void RegisterInterfaceSprites(platform::Resources& resources) {
+  for (const auto& [name, recipe] : Catalogue()) resources.RegisterSpriteRecipe(name, recipe);
 }
 
-std::vector<std::string> BuiltInSpriteNames() {
-  std::vector<std::string> names;
-  for (const auto& [name, recipe] : Catalogue()) names.push_back(name);
-  return names;
-}
-
-void RegisterBuiltInSprites(Resources& resources) {
-  for (const auto& [name, recipe] : Catalogue()) resources.RegisterSprite(name, std::make_shared<Sprite>(Sprite{name, {}}));
-}
-
-}  // namespace platform
+}  // namespace tapwright

@@ -1,0 +1,63 @@
+# Fails when a file of the engine (src/platform/) names a noun of the game: the engine draws,
+# plays and stores what the game hands it and knows none of it by name. The nouns are listed in
+# cmake/game_nouns.txt, with the words left out and why. Included by cmake/check_layers.cmake
+# (test "PlatformLayers"); needs SOURCE_DIR.
+
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/game_nouns.txt" noun_lines)
+set(nouns "")
+foreach(line IN LISTS noun_lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  string(TOLOWER "${line}" line)
+  list(APPEND nouns "${line}")
+endforeach()
+
+# Text as words: identifiers split at their humps, lower case, every run of non-letters one space.
+function(words_of text out)
+  string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1 \\2" text "${text}")
+  string(REGEX REPLACE "([A-Z])([A-Z][a-z])" "\\1 \\2" text "${text}")
+  string(TOLOWER "${text}" text)
+  string(REGEX REPLACE "[^a-z]+" " " text "${text}")
+  set(${out} " ${text} " PARENT_SCOPE)
+endfunction()
+
+set(platform_dir "${SOURCE_DIR}/src/platform")
+file(GLOB_RECURSE noun_files RELATIVE "${platform_dir}" "${platform_dir}/*.h" "${platform_dir}/*.cpp"
+     "${platform_dir}/*.md")
+set(noun_problems "")
+foreach(file IN LISTS noun_files)
+  file(READ "${platform_dir}/${file}" text)
+  words_of("${text}" words)
+  set(named "")
+  foreach(noun IN LISTS nouns)
+    string(FIND "${words}" " ${noun} " at)
+    if(NOT at EQUAL -1)
+      list(APPEND named "${noun}")
+    endif()
+  endforeach()
+  if(NOT named)
+    continue()
+  endif()
+  # Only a file that names one is read line by line, to say where.
+  file(STRINGS "${platform_dir}/${file}" lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    words_of("${line}" line_words)
+    foreach(noun IN LISTS named)
+      string(FIND "${line_words}" " ${noun} " at)
+      if(NOT at EQUAL -1)
+        string(APPEND noun_problems "  src/platform/${file}:${number}: names \"${noun}\"\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(noun_problems)
+  message(FATAL_ERROR "The engine names the game's nouns (cmake/game_nouns.txt); hand it the game's data instead:\n${noun_problems}")
+endif()
+list(LENGTH nouns noun_count)
+list(LENGTH noun_files noun_file_count)
+message(STATUS "check_engine_nouns: ${noun_file_count} engine files name none of the game's ${noun_count} nouns")
