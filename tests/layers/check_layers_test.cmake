@@ -84,8 +84,8 @@ run_case(game_listing_without_reason game "is not \"<source> <header> <why>\"" "
   frame/level_lifecycle.cpp "board/level_container.h"
   board/level_container.h "-")
 # A folder outside the order, or an include of one, fails.
-run_case(game_unknown_folder game "src/art/hammer_mesh.cpp: not in a known game folder" ""
-  art/hammer_mesh.cpp "-")
+run_case(game_unknown_folder game "src/gadgets/hammer_mesh.cpp: not in a known game folder" ""
+  gadgets/hammer_mesh.cpp "-")
 run_case(game_include_unknown game "includes \"gadgets/thing.h\" of an unknown game folder" ""
   board/pipe.h "gadgets/thing.h")
 # A folder without a README fails, in either half.
@@ -106,6 +106,13 @@ run_case(engine_upward platform "src/platform/core/log.h: core includes \"platfo
   platform/core/log.h "platform/world/world.h")
 run_case(engine_world_from_source platform pass ""
   platform/physics/collider.cpp "platform/world/world.h,platform/core/log.h")
+# An engine file that names a game noun fails, in an identifier too; the plain words left out pass.
+run_case(engine_names_a_noun platform "src/platform/render/scene.cpp:1: names \"piggy\"" ""
+  platform/render/scene.cpp "platform/render/piggyBank.h"
+  platform/render/piggyBank.h "-")
+run_case(engine_plain_words platform pass ""
+  platform/physics/bounding_box.h "platform/core/log_level.h"
+  platform/core/log_level.h "-")
 
 if(failures)
   message(FATAL_ERROR "The layer check let a fault through or refused a sound tree:\n${failures}")

@@ -172,7 +172,7 @@ void BrowserWindow::Frame(World& world, GlRenderer& renderer) {
   lastFrameMillis_ = now;
   world.StepBy(std::min(elapsed, kLongestStepSeconds));
   // A frame that would look as the last one draws nothing: the canvas goes on showing that one
-  // (WebGL composites the canvas again only after it was drawn into), and a still board costs
+  // (WebGL composites the canvas again only after it was drawn into), and a still scene costs
   // the GPU nothing. A new backing size is a new, blank drawing buffer and is always drawn.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   renderer.RenderIfChanged(world, backingSize_);
