@@ -8,4 +8,8 @@ if (!("tapwright" in window)) {
   document.getElementById("failure-reason").textContent = "The game could not be loaded.";
   document.getElementById("failure-advice").textContent = "Check the connection and reload the page in a moment.";
   document.getElementById("failure").hidden = false;
+  // An installed app has no reload of its own.
+  const retry = document.getElementById("failure-action");
+  retry.hidden = false;
+  retry.addEventListener("click", () => location.reload());
 }

@@ -25,39 +25,122 @@
   }
 
   // ---- messages ------------------------------------------------------------------------------
-  function fail(reason, advice = "Reload the page to try again.") {
+  // Every message is the player's, in the game's look and within its picture (#picture): a card
+  // over the dimmed board for what stops play or needs an answer, a passing note at the top for
+  // the rest. What a developer needs goes to the console. An installed app has no reload of its
+  // own, so every message that asks for one brings the button.
+  const reload = { label: "Try again", run: () => location.reload() };
+
+  /// Shows the card `id` with its texts and one button (none when `action` is null).
+  function showCard(id, { title = null, text, advice = "", action = null }) {
+    const card = element(id);
+    if (title !== null) card.querySelector(".title").textContent = title;
+    card.querySelector("p").textContent = text;
+    card.querySelector(".advice").textContent = advice;
+    const button = card.querySelector(".pill");
+    button.hidden = action === null;
+    if (action !== null) {
+      button.textContent = action.label;
+      button.onclick = action.run;
+    }
+    card.hidden = false;
+  }
+
+  /// The game cannot go on: `reason` (technical, for the console and the tests) and what the
+  /// player reads instead.
+  function fail(reason, { text = reason, advice = "", retry = true } = {}) {
     if (state.failure !== null) return;
     state.failure = reason;
+    console.error(`tapwright: ${reason}`);
     element("loading").hidden = true;
-    element("failure-reason").textContent = reason;
-    element("failure-advice").textContent = advice;
-    element("failure").hidden = false;
+    showCard("failure", {
+      title: state.firstFrameMillis === null ? "Tapwright can't start" : "Tapwright stopped",
+      text,
+      advice,
+      action: retry ? reload : null,
+    });
+  }
+
+  /// A card the player reads and closes; play goes on behind it.
+  function tell(title, text, advice = "") {
+    showCard("message", { title, text, advice, action: { label: "OK", run: () => (element("message").hidden = true) } });
   }
 
   let noticeTimer = 0;
+  /// A note at the top of the picture: it goes by itself after 8 s, or, with an action, when the
+  /// action or the note itself is tapped.
   function notify(text, action = null) {
     clearTimeout(noticeTimer);
+    const notice = element("notice");
     element("notice-text").textContent = text;
     const button = element("notice-action");
     button.hidden = action === null;
     if (action !== null) {
       button.textContent = action.label;
-      button.onclick = action.run;
+      button.onclick = (event) => {
+        event.stopPropagation();
+        action.run();
+      };
     } else {
-      noticeTimer = setTimeout(() => (element("notice").hidden = true), 8000);
+      noticeTimer = setTimeout(() => (notice.hidden = true), 8000);
     }
-    element("notice").hidden = false;
+    notice.onclick = () => (notice.hidden = true);
+    notice.hidden = false;
   }
 
-  // The game logs "tapwright [module] level: message" on stderr; its errors are meant for the
-  // player too (saved progress that could not be read, a save that failed).
+  // The game logs "tapwright [module] level: message" on stderr. Two of the store's errors are
+  // news for the player, told in the player's words; a save that fails is told from the storage
+  // itself (storageWritten), and the game shows "PROGRESS CAN'T BE SAVED" meanwhile.
   const kLogLine = /^tapwright \[([^\]]+)\] (info|warning|error): (.*)$/;
+  const kStoreNews = [
+    {
+      pattern: /the saved progress .* cannot be read .* it is kept as/,
+      title: "Saved progress unreadable",
+      text: "The progress saved in this browser could not be read, so the game starts from the first level.",
+      advice: "What was saved is kept aside, untouched.",
+    },
+    {
+      pattern: /the browser's storage cannot be used/,
+      title: "Progress won't be kept",
+      text: "This browser lets Tapwright keep nothing (private browsing, or site data switched off), so progress lasts only while this page is open.",
+      advice: "Allow site data for this site to keep it.",
+    },
+  ];
   function gameLog(text) {
     const line = kLogLine.exec(text);
     const level = line ? line[2] : "warning";
     (level === "error" ? console.error : level === "warning" ? console.warn : console.log)(text);
-    if (line && level === "error" && line[1] === "store") notify(line[3]);
+    if (!line || level !== "error" || line[1] !== "store") return;
+    const news = kStoreNews.find(({ pattern }) => pattern.test(line[3]));
+    if (news) tell(news.title, news.text, news.advice);
   }
+
+  // Told once for each run of failed saves, and taken back by the next save that lands.
+  let saveTroubleTold = false;
+  function storageWritten(name, errorName) {
+    if (name !== kProgressName) return;
+    if (errorName === "" || errorName === "Refused") {
+      if (errorName === "" && saveTroubleTold && element("message-title").textContent === kStorageFullTitle) element("message").hidden = true;
+      if (errorName === "") saveTroubleTold = false;
+      return;
+    }
+    if (saveTroubleTold) return;
+    saveTroubleTold = true;
+    const full = errorName === "QuotaExceededError" || errorName === "NS_ERROR_DOM_QUOTA_REACHED";
+    tell(
+      kStorageFullTitle,
+      full ? "This browser's storage for Tapwright is full, so your progress isn't being saved." : "This browser refused to save your progress.",
+      "Free some space (the browser's site data), then play on: every move tries to save again.",
+    );
+  }
+  const kStorageFullTitle = "Progress not saved";
+
+  window.addEventListener("offline", () => {
+    if (state.firstFrameMillis !== null) notify("You're offline: play on, your progress is saved here.");
+  });
+  window.addEventListener("online", () => {
+    if (/offline/.test(element("notice-text").textContent)) element("notice").hidden = true;
+  });
 
   // ---- sound ---------------------------------------------------------------------------------
   // Browsers start audio only in answer to a gesture, and a touch's start is not one (its end
@@ -127,6 +210,181 @@
     });
     state.showFullscreenButton = follow;
   }
+
+  // ---- the picture ---------------------------------------------------------------------------
+  // The game letterboxes its 9:16 picture into the canvas; #picture is kept over it, for the
+  // messages. The fullscreen button (36 px) goes beside the picture: in a letterbox bar that has
+  // room for it, else in a strip kept for it below the picture, which shrinks a little for it
+  // (a 360×640 phone has no bars at all).
+  const kAspect = 9 / 16;
+  const kButtonStrip = 44;
+  function fitPicture(width, height) {
+    const pictureWidth = Math.min(width, height * kAspect);
+    return { width: pictureWidth, height: pictureWidth / kAspect };
+  }
+  function layOut() {
+    const [width, height] = [window.innerWidth, window.innerHeight];
+    let canvasHeight = height;
+    if (!fullscreenButton.hidden) {
+      const whole = fitPicture(width, height);
+      if ((height - whole.height) / 2 < kButtonStrip && (width - whole.width) / 2 < kButtonStrip) canvasHeight = height - kButtonStrip;
+    }
+    const picture = fitPicture(width, canvasHeight);
+    document.documentElement.style.setProperty("--canvas-height", `${canvasHeight}px`);
+    const box = element("picture").style;
+    box.left = `${(width - picture.width) / 2}px`;
+    box.top = `${(canvasHeight - picture.height) / 2}px`;
+    box.width = `${picture.width}px`;
+    box.height = `${picture.height}px`;
+    box.setProperty("--unit", `${picture.width / 100}px`);
+  }
+  window.addEventListener("resize", layOut);
+  new MutationObserver(layOut).observe(fullscreenButton, { attributes: true, attributeFilter: ["hidden"] });
+  layOut();
+
+  // ---- one tab at a time ---------------------------------------------------------------------
+  // Two tabs of the game (an installed app and a browser tab, a tab restored twice) would each
+  // write their own copy of the progress over the other's. One tab plays at a time: it holds the
+  // Web Lock named after the progress; a tab that finds it held says so and offers to play here,
+  // which takes the lock from the other tab. That tab saves what it has, stops writing, hands
+  // the progress over (BroadcastChannel) and says it is open elsewhere; the new tab starts only
+  // then, from that progress. Every write is also checked against the playing tab's id, kept in
+  // the storage, so that a tab frozen in the background can never write once it wakes. A tab
+  // taken over plays again by reloading (its game's progress is stale by then). A waiting tab
+  // plays by itself when it is looked at and the lock has come free.
+  const kProgressName = "tapwright-progress"; // the game's storage entry (kWebStoreName)
+  const kPlayingTab = "tapwright-playing-tab";
+  const kTakeOverOnLoad = "tapwright-take-over";
+  const kHandOverMillis = 1000;
+  const tabId = typeof crypto.randomUUID === "function" ? crypto.randomUUID() : `${Date.now()}-${Math.random()}`;
+  const tabs = typeof BroadcastChannel === "function" ? new BroadcastChannel(kProgressName) : null;
+  let playing = false;
+  let playingTabKept = false;
+  state.playing = () => playing;
+
+  const storageOrNull = (read) => {
+    try {
+      return read();
+    } catch {
+      return null;
+    }
+  };
+  const mayWrite = () => playing && (!playingTabKept || storageOrNull(() => localStorage.getItem(kPlayingTab)) === tabId);
+
+  function play() {
+    playing = true;
+    playingTabKept = storageOrNull(() => (localStorage.setItem(kPlayingTab, tabId), true)) === true;
+  }
+
+  /// Asks for the lock with `options`; resolves to whether it was granted. A granted lock is held
+  /// until the page goes, or until another tab takes it (then `onLost`).
+  function requestLock(options, onLost = () => {}) {
+    let granted = false;
+    return new Promise((resolve) => {
+      navigator.locks
+        .request(kProgressName, options, (lock) => {
+          granted = lock !== null;
+          resolve(granted);
+          return granted ? new Promise(() => {}) : undefined;
+        })
+        .catch(() => (granted ? onLost() : resolve(false)));
+    });
+  }
+
+  /// The progress as the tab that played left it, once it has stood aside (or null when no tab
+  /// answers in time: a tab frozen or gone, which cannot write either).
+  function handedOver() {
+    return new Promise((resolve) => {
+      if (tabs === null) return resolve(null);
+      const done = (progress) => {
+        tabs.removeEventListener("message", listen);
+        clearTimeout(timer);
+        resolve(progress);
+      };
+      const listen = ({ data }) => data.type === "released" && done(data.progress);
+      const timer = setTimeout(() => done(null), kHandOverMillis);
+      tabs.addEventListener("message", listen);
+      tabs.postMessage({ type: "taken", by: tabId });
+    });
+  }
+
+  async function takeOver() {
+    element("elsewhere").hidden = true;
+    if (navigator.locks) await requestLock({ steal: true }, standAside);
+    const progress = await handedOver();
+    if (progress !== null && storageOrNull(() => localStorage.getItem(kProgressName)) !== progress) {
+      storageOrNull(() => localStorage.setItem(kProgressName, progress));
+    }
+    play();
+  }
+
+  /// Another tab takes the progress: what waits for a save is saved, then this tab writes no more.
+  function standAside() {
+    if (!playing) return;
+    storageOrNull(() => window.Module?._tapwright_save?.());
+    playing = false;
+    tabs?.postMessage({ type: "released", progress: storageOrNull(() => localStorage.getItem(kProgressName)) });
+    storageOrNull(() => window.Module?.pauseMainLoop?.());
+    for (const context of audioContexts) context.suspend().catch(() => {});
+    element("message").hidden = true;
+    element("notice").hidden = true;
+    showElsewhere(() => {
+      sessionStorage.setItem(kTakeOverOnLoad, "1");
+      location.reload();
+    });
+    // Looked at again once the other tab has gone, this one plays again, from what it left.
+    whenSeenAndFree(() => location.reload());
+  }
+
+  /// Runs `run` when the page comes into sight and the lock is free (the tab that played has
+  /// been closed). Not before: a tab in the background that took the lock the moment the
+  /// playing tab reloads would shut the player out of the tab they are looking at.
+  function whenSeenAndFree(run) {
+    if (!navigator.locks) return;
+    const look = () => {
+      if (document.visibilityState !== "visible") return;
+      navigator.locks.query().then(({ held }) => {
+        if (held.some((lock) => lock.name === kProgressName)) return;
+        document.removeEventListener("visibilitychange", look);
+        run();
+      });
+    };
+    document.addEventListener("visibilitychange", look);
+  }
+  tabs?.addEventListener("message", ({ data }) => data.type === "taken" && data.by !== tabId && standAside());
+
+  function showElsewhere(playHere) {
+    element("play-here").onclick = playHere;
+    element("elsewhere").hidden = false;
+  }
+
+  /// Resolves once this tab plays: at once when no other tab does, when the player asks to play
+  /// here, or when the page is looked at after the other tab has gone.
+  function holdProgress() {
+    const takeOverNow = storageOrNull(() => sessionStorage.getItem(kTakeOverOnLoad)) !== null;
+    storageOrNull(() => sessionStorage.removeItem(kTakeOverOnLoad));
+    // Without Web Locks (an old browser) the newest tab plays and the others stand aside.
+    if (!navigator.locks || takeOverNow) return takeOver();
+    return requestLock({ ifAvailable: true }, standAside).then((granted) => {
+      if (granted) return play();
+      return new Promise((resolve) => {
+        let asked = false;
+        const playHere = () => {
+          if (asked) return;
+          asked = true;
+          takeOver().then(resolve);
+        };
+        showElsewhere(playHere);
+        whenSeenAndFree(playHere);
+      });
+    });
+  }
+
+  /// What the game's storage asks of the page (platform/store/browser_local_storage).
+  const progressHooks = {
+    localStorageWriteRefused: (name) => (name === kProgressName && !mayWrite() ? "another tab plays Tapwright now" : null),
+    localStorageWritten: storageWritten,
+  };
 
   // ---- service worker ------------------------------------------------------------------------
   /// The version of the game that the worker now serving this page keeps (null when none does).
@@ -234,20 +492,25 @@
   function startGame([wasmModule, data]) {
     showProgress(1, "Starting…");
     window.Module = {
+      ...progressHooks,
       canvas,
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(wasmModule, imports)
           .then((instance) => receive(instance, wasmModule))
-          .catch((error) => fail(`The game's code cannot run here: ${error.message}.`));
+          .catch((error) => fail(`The game's code cannot run here: ${error.message}.`, { text: "This browser cannot run the game's code.", advice: "Tapwright needs a current Chrome, Safari, Firefox or Edge." }));
         return {};
       },
       getPreloadedPackage: () => data,
       print: (text) => console.log(text),
       printErr: gameLog,
       setStatus: () => {},
-      onAbort: (what) => fail(`The game stopped unexpectedly (${what}).`),
+      onAbort: (what) => failed(String(what)),
       tapwrightStartFailed: (reason) =>
-        fail(`This browser cannot draw the game: ${reason}.`, "Tapwright needs WebGL2: a current Chrome, Safari, Firefox or Edge."),
+        fail(`This browser cannot draw the game: ${reason}.`, {
+          text: "This browser cannot draw the game.",
+          advice: "Tapwright needs WebGL2: a current Chrome, Safari, Firefox or Edge, with hardware acceleration on.",
+          retry: false,
+        }),
       tapwrightFirstFrame: () => {
         state.firstFrameMillis = performance.now();
         // The game's state as the headless driver's "state" command gives it.
@@ -264,11 +527,20 @@
     };
     const script = document.createElement("script");
     script.src = kCode;
-    script.onerror = () => fail("The game's code could not be loaded.");
+    script.onerror = () => cannotLoad(new Error(`${kCode} could not be loaded`));
     document.body.appendChild(script);
   }
 
-  const failed = (reason) => fail(state.firstFrameMillis === null ? `The game failed to start: ${reason}` : `The game stopped unexpectedly: ${reason}`);
+  const failed = (reason) =>
+    fail(state.firstFrameMillis === null ? `The game failed to start: ${reason}` : `The game stopped unexpectedly: ${reason}`, {
+      text: state.firstFrameMillis === null ? "Something went wrong while the game started." : "Something went wrong and the game stopped.",
+      advice: "Your progress is saved as you play.",
+    });
+  const cannotLoad = (error) =>
+    fail(`The game could not be loaded: ${error.message}.`, {
+      text: "The game could not be loaded.",
+      advice: navigator.onLine === false ? "You're offline, and Tapwright isn't kept on this device yet. Connect to the internet and try again." : "Check the connection and try again.",
+    });
   window.addEventListener("error", (event) => failed(event.message));
   window.addEventListener("unhandledrejection", (event) => failed(String(event.reason)));
   // The page never scrolls or zooms: a double tap or a pinch would otherwise zoom on some phones.
@@ -276,13 +548,17 @@
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
   if (typeof WebAssembly !== "object") {
-    fail("This browser cannot run WebAssembly.", "Tapwright needs a current Chrome, Safari, Firefox or Edge.");
+    fail("This browser cannot run WebAssembly.", { advice: "Tapwright needs a current Chrome, Safari, Firefox or Edge.", retry: false });
   } else if (document.createElement("canvas").getContext("webgl2") === null) {
-    fail("This browser or device cannot draw WebGL2.", "Tapwright needs WebGL2: a current Chrome, Safari, Firefox or Edge, with hardware acceleration on.");
+    fail("This browser or device cannot draw WebGL2.", {
+      advice: "Tapwright needs WebGL2: a current Chrome, Safari, Firefox or Edge, with hardware acceleration on.",
+      retry: false,
+    });
   } else {
     installServiceWorker();
-    download((fraction) => showProgress(fraction, `Loading… ${Math.round(fraction * 100)}%`))
-      .then(startGame)
-      .catch((error) => fail(`The game could not be loaded: ${error.message}.`, "Check the connection and reload the page."));
+    const downloaded = download((fraction) => showProgress(fraction, `Loading… ${Math.round(fraction * 100)}%`));
+    downloaded.catch(cannotLoad);
+    // The game reads the progress as it starts: only once this tab is the one that plays.
+    Promise.all([downloaded, holdProgress()]).then(([files]) => startGame(files), () => {});
   }
 })();

@@ -103,3 +103,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tapwright_state() {
   text = state.dump();
   return text.c_str();
 }
+
+// Saves what waits for the store's next save (the boosters' counts): the page calls it before it
+// hands the progress to another tab, which reads it from the storage as it starts. True when the
+// progress is in the storage.
+extern "C" EMSCRIPTEN_KEEPALIVE bool tapwright_save() {
+  platform::World* world = tapwright::Game().world.get();
+  return world != nullptr && world->Store().Save();
+}

@@ -8,7 +8,8 @@ namespace tapwright {
 /// Web Audio, vibration to navigator.vibrate, and the developer keys are off. Tells the page
 /// through Module.tapwrightFirstFrame() once the first frame is drawn. When it cannot start (no
 /// WebGL2) it logs why (module "web"), tells the page through Module.tapwrightStartFailed(reason)
-/// and returns false. The page reads the game's state through the exported tapwright_state().
+/// and returns false. The page reads the game's state through the exported tapwright_state(),
+/// and saves the progress through tapwright_save() before another tab takes it over.
 bool StartInBrowser();
 
 }  // namespace tapwright

@@ -25,7 +25,7 @@ let server;
 const figures = {};
 
 before(async () => {
-  await mkdir(kOutput, { recursive: true });
+  await mkdir(join(kOutput, "messages"), { recursive: true });
   browser = await launchChromium();
   server = await serveFolder(kPageFolder);
 });
@@ -212,7 +212,11 @@ describe("the browser build on a phone", () => {
     const messages = game.problems().map(({ text }) => text);
     assert.equal(messages.length, 1);
     assert.match(messages[0], /tapwright \[store\] error: the saved progress "tapwright-progress" cannot be read \(the value of "level" is not a 32-bit whole number\); it is kept as "tapwright-progress\.corrupt-/);
-    assert.match(await game.page.textContent("#notice-text"), /cannot be read/);
+    assert.equal(await game.page.isVisible("#message"), true, "the player is told, in the player's words");
+    assert.match(await game.page.textContent("#message"), /could not be read, so the game starts from the first level/);
+    await game.screenshot(join(kOutput, "messages", "saved-progress-unreadable.png"));
+    await game.page.tap("#message-action");
+    assert.equal(await game.page.isHidden("#message"), true);
     await context.close();
   });
 

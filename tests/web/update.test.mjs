@@ -120,8 +120,10 @@ test("a new version uploaded file by file in the worst order never runs mixed, a
     await player.open();
     assert.equal(await assertWhole(player, builds, "the first visit"), "old");
     await player.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    // One tab plays at a time: the other one waits, and is offered the new version all the same.
     const otherTab = await GamePage.create(context, local.url);
-    await otherTab.open();
+    await otherTab.page.goto(local.url);
+    await otherTab.page.waitForSelector("#elsewhere", { state: "visible" });
 
     // The files that differ, the worker and the page first, the code last; then the old
     // version's files go.

@@ -23,13 +23,26 @@ EM_JS(char*, TapwrightLocalStorageGet, (const char* name), {
   return text;
 });
 
+// The page may hold writes back (Module.localStorageWriteRefused answers why, or null: another
+// tab of the page writes the storage now) and hears of every write's outcome
+// (Module.localStorageWritten, with "" or the name of the error, such as "QuotaExceededError").
 EM_JS(char*, TapwrightLocalStorageSet, (const char* name, const char* value), {
+  const key = UTF8ToString(name);
   let answer = "";
-  try {
-    window.localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
-  } catch (error) {
-    answer = String(error && error.message ? error.message : error);
+  let errorName = "";
+  const refused = typeof Module.localStorageWriteRefused === "function" ? Module.localStorageWriteRefused(key) : null;
+  if (refused) {
+    answer = String(refused);
+    errorName = "Refused";
+  } else {
+    try {
+      window.localStorage.setItem(key, UTF8ToString(value));
+    } catch (error) {
+      errorName = String(error && error.name ? error.name : "Error");
+      answer = String(error && error.message ? error.message : error);
+    }
   }
+  if (typeof Module.localStorageWritten === "function") Module.localStorageWritten(key, errorName);
   const size = lengthBytesUTF8(answer) + 1;
   const text = _malloc(size);
   stringToUTF8(answer, text, size);

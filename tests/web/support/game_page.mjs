@@ -135,4 +135,43 @@ export function nextPin(state) {
   return (matching ?? free[0])?.index;
 }
 
+/// Touches the next hammer again and again, as a player of a level without covers would, until
+/// `predicate(state)` holds (`what` names it in a time-out).
+export async function playUntil(game, predicate, what) {
+  let state = await game.state();
+  for (let touches = 0; !predicate(state); ) {
+    const pin = state.board ? nextPin(state) : undefined;
+    if (pin === undefined) {
+      state = await game.until((s) => predicate(s) || (s.board && nextPin(s) !== undefined), `a hammer to touch or ${what}`, 20000);
+      continue;
+    }
+    const onPins = hammersOnPins(state);
+    await game.touch(state.pinScreenPoints[pin]);
+    touches += 1;
+    // A touch during a box change is refused, as it is for a player: then touch again.
+    state = await game.until((s) => predicate(s) || hammersOnPins(s) < onPins, `touch ${touches} (pin ${pin}) to take a hammer`, 2500).catch(() => game.state());
+    if (touches > 60) throw new Error(`${what}: not reached in 60 touches`);
+  }
+  return state;
+}
+
+/// Where the end panel's continue button lies on the world's screen.
+const kContinueButton = [540, 1436];
+
+/// Touches the end panel's continue button and waits for the next board to open for play.
+export async function continueToNextBoard(game) {
+  await game.until((s) => s.ui.endPanel.alpha === 1, "the end panel");
+  await game.touch(kContinueButton);
+  return game.until((s) => !s.ui.endPanel.active && s.board?.onStart === true, "the next board");
+}
+
+/// Plays the level in play to its win: the stored level has gone up by one and every coin and
+/// piece of wood has landed.
+export async function winLevel(game) {
+  const { level, money } = (await game.state()).progress.DataManager;
+  await game.until((s) => s.board?.onStart === true, "play to open");
+  await playUntil(game, (s) => s.progress.DataManager.level === level + 1, `level ${level} won`);
+  return game.until((s) => s.progress.DataManager.money > money && s.rewards.coinsInFlight === 0 && s.rewards.woodInFlight === 0, `level ${level} paid`);
+}
+
 export { kPhone };
