@@ -251,7 +251,7 @@
   // then, from that progress. Every write is also checked against the playing tab's id, kept in
   // the storage, so that a tab frozen in the background can never write once it wakes. A tab
   // taken over plays again by reloading (its game's progress is stale by then). A waiting tab
-  // plays by itself when it is looked at and the lock has come free.
+  // plays by itself once the lock has come free while it is in sight.
   const kProgressName = "tapwright-progress"; // the game's storage entry (kWebStoreName)
   const kPlayingTab = "tapwright-playing-tab";
   const kTakeOverOnLoad = "tapwright-take-over";
@@ -336,20 +336,27 @@
     whenSeenAndFree(() => location.reload());
   }
 
-  /// Runs `run` when the page comes into sight and the lock is free (the tab that played has
-  /// been closed). Not before: a tab in the background that took the lock the moment the
-  /// playing tab reloads would shut the player out of the tab they are looking at.
+  /// Runs `run` once the lock is free (the tab that played has been closed) while the page is in
+  /// sight, looking every second meanwhile (a closed tab's lock goes a moment after the browser
+  /// shows the next one). Not while out of sight: a tab in the background that took the lock the
+  /// moment the playing tab reloads would shut the player out of the tab they are looking at.
   function whenSeenAndFree(run) {
     if (!navigator.locks) return;
+    let timer = 0;
     const look = () => {
+      clearTimeout(timer);
       if (document.visibilityState !== "visible") return;
       navigator.locks.query().then(({ held }) => {
-        if (held.some((lock) => lock.name === kProgressName)) return;
+        if (held.some((lock) => lock.name === kProgressName)) {
+          timer = setTimeout(look, 1000);
+          return;
+        }
         document.removeEventListener("visibilitychange", look);
         run();
       });
     };
     document.addEventListener("visibilitychange", look);
+    timer = setTimeout(look, 1000);
   }
   tabs?.addEventListener("message", ({ data }) => data.type === "taken" && data.by !== tabId && standAside());
 
@@ -359,7 +366,7 @@
   }
 
   /// Resolves once this tab plays: at once when no other tab does, when the player asks to play
-  /// here, or when the page is looked at after the other tab has gone.
+  /// here, or once the other tab has gone while this one is in sight.
   function holdProgress() {
     const takeOverNow = storageOrNull(() => sessionStorage.getItem(kTakeOverOnLoad)) !== null;
     storageOrNull(() => sessionStorage.removeItem(kTakeOverOnLoad));

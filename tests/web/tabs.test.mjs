@@ -89,7 +89,7 @@ describe("two tabs of one browser", () => {
     await context.close();
   });
 
-  test("a waiting tab starts by itself when it is looked at once the playing tab is closed, from what it saved", async () => {
+  test("a waiting tab in sight starts by itself once the playing tab is closed, from what it saved", async () => {
     const context = await browser.newContext(kPhone);
     const first = await GamePage.create(context, server.url);
     await first.open();
@@ -100,8 +100,6 @@ describe("two tabs of one browser", () => {
     await second.page.goto(server.url);
     await waitsElsewhere(second);
     await first.page.close();
-    await second.setHidden(true);
-    await second.setHidden(false);
     await started(second);
     assert.equal(await second.page.isHidden("#elsewhere"), true);
     assert.deepEqual(await progressOf(second), won);
