@@ -100,6 +100,12 @@
       advice: "What was saved is kept aside, untouched.",
     },
     {
+      pattern: /the saved progress .* cannot be read .* cannot be kept aside/,
+      title: "Saved progress unreadable",
+      text: "The progress saved in this browser could not be read, and there is no room to keep it aside, so the game starts from the first level and saves nothing this time.",
+      advice: "What was saved is left as it is. Free some space (the browser's site data) to play on from here.",
+    },
+    {
       pattern: /the browser's storage cannot be used/,
       title: "Progress won't be kept",
       text: "This browser lets Tapwright keep nothing (private browsing, or site data switched off), so progress lasts only while this page is open.",
@@ -136,10 +142,10 @@
   const kStorageFullTitle = "Progress not saved";
 
   window.addEventListener("offline", () => {
-    if (state.firstFrameMillis !== null) notify("You're offline: play on, your progress is saved here.");
+    if (state.firstFrameMillis !== null) notify("Offline: play on, your progress is saved here.");
   });
   window.addEventListener("online", () => {
-    if (/offline/.test(element("notice-text").textContent)) element("notice").hidden = true;
+    if (/offline/i.test(element("notice-text").textContent)) element("notice").hidden = true;
   });
 
   // ---- sound ---------------------------------------------------------------------------------

@@ -143,7 +143,7 @@ describe("the page's messages on a phone", () => {
     await game.until((s) => s.board?.onStart === true, "play to open");
     await context.setOffline(true);
     await game.page.waitForSelector("#notice", { state: "visible" });
-    assert.match(await game.page.textContent("#notice"), /offline/);
+    assert.match(await game.page.textContent("#notice"), /offline/i);
     const [notice, picture] = [await boxOf(game, "#notice"), await pictureBox(game)];
     assert.ok(inside(notice, picture) && notice.y < picture.y + picture.height * 0.1, "at the top of the picture");
     await game.screenshot(join(kMessages, "offline.png"));
