@@ -7,6 +7,7 @@
 
 #include "board/board_fixture.h"
 #include "board/pin_creator.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ struct TutorialCase {
   int shownOverlay;  // 0: none
 };
 
+void PrintTo(const TutorialCase& c, std::ostream* out) {
+  *out << "flags " << c.one << c.two << c.three << ", overlay " << c.shownOverlay;
+}
+
 class TutorialOverlay : public testing::TestWithParam<TutorialCase> {};
 
 TEST_P(TutorialOverlay, ShowsTheFlaggedOverlaysAndDrivesTheLast) {
@@ -87,7 +92,8 @@ TEST_P(TutorialOverlay, ShowsTheFlaggedOverlaysAndDrivesTheLast) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, TutorialOverlay,
                          testing::Values(TutorialCase{false, false, false, 0}, TutorialCase{false, true, false, 2},
-                                         TutorialCase{true, false, false, 1}, TutorialCase{true, false, true, 3}));
+                                         TutorialCase{true, false, false, 1}, TutorialCase{true, false, true, 3}),
+                         testsupport::CaseName());
 
 TEST(BoardSetUp, EveryLevelStartsWithNothingEarned) {
   LevelPlan plan{{{kRed}}, {}};
@@ -101,6 +107,12 @@ struct RowCase {
   int count;
   std::vector<int> shown;
 };
+
+void PrintTo(const RowCase& c, std::ostream* out) {
+  *out << "count " << c.count << " shows";
+  for (int slot : c.shown) *out << ' ' << slot;
+  if (c.shown.empty()) *out << " none";
+}
 
 class RowCreator : public testing::TestWithParam<RowCase> {};
 
@@ -130,7 +142,8 @@ TEST_P(RowCreator, ShowsThePositionsOfTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, RowCreator,
                          testing::Values(RowCase{0, {}}, RowCase{1, {2}}, RowCase{2, {1, 3}}, RowCase{3, {1, 2, 3}},
-                                         RowCase{4, {0, 1, 2, 3}}, RowCase{5, {0, 1, 2, 3, 4}}, RowCase{6, {}}));
+                                         RowCase{4, {0, 1, 2, 3}}, RowCase{5, {0, 1, 2, 3, 4}}, RowCase{6, {}}),
+                         testsupport::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // box filling and box change

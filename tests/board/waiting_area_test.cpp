@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/board_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -163,6 +164,8 @@ struct LockCase {
   bool lockedAfter;
 };
 
+void PrintTo(const LockCase& c, std::ostream* out) { *out << (*c.window ? c.window : "no") << " window"; }
+
 class PassEnd : public testing::TestWithParam<LockCase> {};
 
 TEST_P(PassEnd, UnlocksTheBoardUnlessAWindowIsOpen) {
@@ -184,13 +187,18 @@ TEST_P(PassEnd, UnlocksTheBoardUnlessAWindowIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PassEnd,
-                         testing::Values(LockCase{"", false}, LockCase{"market", true}, LockCase{"unlock", true}));
+                         testing::Values(LockCase{"", false}, LockCase{"market", true}, LockCase{"unlock", true}),
+                         testsupport::CaseName());
 
 struct SweepCase {
   int stage;      // 1..3: 5, 6, 7 usable slots
   int startSlot;  // where a lone hammer hangs
   int endSlot;    // where the pass leaves it
 };
+
+void PrintTo(const SweepCase& c, std::ostream* out) {
+  *out << "stage " << c.stage << " from slot " << c.startSlot << " to " << c.endSlot;
+}
 
 class GapClosing : public testing::TestWithParam<SweepCase> {};
 
@@ -211,7 +219,8 @@ TEST_P(GapClosing, SweepsReachTheLastUsableSlot) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, GapClosing,
                          testing::Values(SweepCase{1, 4, 0}, SweepCase{1, 5, 5}, SweepCase{2, 5, 0}, SweepCase{2, 6, 6},
-                                         SweepCase{3, 6, 0}));
+                                         SweepCase{3, 6, 0}),
+                         testsupport::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // the swing

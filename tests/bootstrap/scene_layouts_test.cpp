@@ -12,6 +12,7 @@
 #include "rewards/coin_flyers.h"
 #include "rewards/coin_observers.h"
 #include "rewards/object_pool.h"
+#include "support/case_name.h"
 #include "support/game_world.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
@@ -112,6 +113,8 @@ struct MusicCase {
   float volume;
 };
 
+void PrintTo(const MusicCase& c, std::ostream* out) { *out << "stored sound " << c.storedSound; }
+
 class MusicTest : public ::testing::TestWithParam<MusicCase> {};
 
 TEST_P(MusicTest, TheMusicLoopsFromTheStartAtItsVolumeOrSilentWhenSoundIsOff) {
@@ -131,7 +134,8 @@ TEST_P(MusicTest, TheMusicLoopsFromTheStartAtItsVolumeOrSilentWhenSoundIsOff) {
   EXPECT_EQ(&music.source->Object(), &tapwright::DataManager::instance->Object()) << "an app-wide manager";
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredSound, MusicTest, ::testing::Values(MusicCase{1, 0.35f}, MusicCase{0, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(StoredSound, MusicTest, ::testing::Values(MusicCase{1, 0.35f}, MusicCase{0, 0.0f}),
+                         testsupport::CaseName());
 
 TEST(MusicTest, ASceneReloadKeepsTheOneTableAndDoesNotStartTheMusicAgain) {
   GameWorld game({.levels = testsupport::SameLevels(1)});

@@ -126,6 +126,8 @@ struct ReadyCase {
   bool opensTheGame;
 };
 
+void PrintTo(const ReadyCase& c, std::ostream* out) { *out << c.component; }
+
 class ReadyListenerTest : public ::testing::TestWithParam<ReadyCase> {};
 
 TEST_P(ReadyListenerTest, OnlyTheInitializerOpensTheGameWhenToldTheSdkIsReady) {

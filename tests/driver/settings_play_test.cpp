@@ -34,6 +34,8 @@ struct SettingsCase {
   bool switchOff;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
+
 class SettingsPlayTest : public ::testing::TestWithParam<SettingsCase> {
  protected:
   SettingsPlayTest() : driver_(Options()) {}

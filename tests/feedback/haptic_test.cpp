@@ -10,6 +10,7 @@
 #include "frame/progress_store.h"
 #include "platform/services/device.h"
 #include "platform/world/world.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ struct GuardCase {
   bool vibrationOn;
 };
 
+void PrintTo(const GuardCase& c, std::ostream* out) {
+  *out << (c.supported ? "supported" : "unsupported") << ", vibration " << (c.vibrationOn ? "on" : "off");
+}
+
 class HapticGuardTest : public HapticTest, public ::testing::WithParamInterface<GuardCase> {};
 
 TEST_P(HapticGuardTest, NothingVibratesUnlessSupportedAndSwitchedOn) {
@@ -84,7 +89,8 @@ TEST_P(HapticGuardTest, NothingVibratesUnlessSupportedAndSwitchedOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OffOrUnsupported, HapticGuardTest,
-                         ::testing::Values(GuardCase{true, false}, GuardCase{false, true}, GuardCase{false, false}));
+                         ::testing::Values(GuardCase{true, false}, GuardCase{false, true}, GuardCase{false, false}),
+                         testsupport::CaseName());
 
 TEST(HapticWithoutGameTest, CallsWithoutADataManagerAreSafeNoOps) {
   EveryPattern();

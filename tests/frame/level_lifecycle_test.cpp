@@ -9,6 +9,7 @@
 #include "bootstrap/game_scene.h"
 #include "frame/progress_store.h"
 #include "platform/services/input.h"
+#include "support/case_name.h"
 #include "support/game_world.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -34,6 +35,10 @@ struct StartCase {
   int template_;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << "level " << c.level << " builds template " << c.template_;
+}
+
 class LevelStartTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(LevelStartTest, BuildsTheLoopedTemplateAndReportsTheStoredLevel) {
@@ -51,7 +56,9 @@ constexpr int kFirstLooped = tapwright::kLevelLoopFrom;
 constexpr int kLoopLength = kLast - kFirstLooped + 1;
 INSTANTIATE_TEST_SUITE_P(Levels, LevelStartTest,
                          ::testing::Values(StartCase{1, 1}, StartCase{kLast, kLast}, StartCase{kLast + 1, kFirstLooped},
-                                           StartCase{kLast + kLoopLength, kLast}, StartCase{kLast + kLoopLength + 1, kFirstLooped}));
+                                           StartCase{kLast + kLoopLength, kLast},
+                                           StartCase{kLast + kLoopLength + 1, kFirstLooped}),
+                         testsupport::CaseName());
 
 // ---- the end of a level ---------------------------------------------------------------------
 
@@ -113,6 +120,8 @@ struct DecideCase {
   bool won;
 };
 
+void PrintTo(const DecideCase& c, std::ostream* out) { *out << c.calls; }
+
 class FirstDecidesTest : public LevelEndTest, public ::testing::WithParamInterface<DecideCase> {};
 
 TEST_P(FirstDecidesTest, LaterCallsOfEitherDoNothing) {
@@ -129,7 +138,8 @@ TEST_P(FirstDecidesTest, LaterCallsOfEitherDoNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, FirstDecidesTest,
                          ::testing::Values(DecideCase{"SS", true}, DecideCase{"SF", true}, DecideCase{"FS", false},
-                                           DecideCase{"FF", false}));
+                                           DecideCase{"FF", false}),
+                         testsupport::CaseName());
 
 TEST(LevelProgressTest, AWinSurvivesQuittingAtTheEndPanel) {
   testsupport::TempDir dir;
@@ -149,6 +159,8 @@ struct ContinueCase {
   int nextTemplate;
 };
 
+void PrintTo(const ContinueCase& c, std::ostream* out) { *out << (c.win ? "win" : "loss"); }
+
 class ContinueTest : public ::testing::TestWithParam<ContinueCase> {};
 
 TEST_P(ContinueTest, BuildsTheNextLevelAfterAWinAndTheSameAfterALoss) {
@@ -162,7 +174,8 @@ TEST_P(ContinueTest, BuildsTheNextLevelAfterAWinAndTheSameAfterALoss) {
   EXPECT_EQ(game.SdkEvents().back(), "level_started " + std::to_string(GetParam().nextTemplate));
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, ContinueTest, ::testing::Values(ContinueCase{true, 2}, ContinueCase{false, 1}));
+INSTANTIATE_TEST_SUITE_P(Outcomes, ContinueTest, ::testing::Values(ContinueCase{true, 2}, ContinueCase{false, 1}),
+                         testsupport::CaseName());
 
 TEST(LevelRestartTest, TheRestartButtonBuildsTheSameLevelAgain) {
   GameWorld game({.levels = SameLevels(3), .store = {{"level", 2}}});

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/store/key_value_store.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 #include "platform/scene/scene_object.h"
 #include "platform/world/world.h"
@@ -95,6 +96,8 @@ struct SettingCase {
   bool on;
 };
 
+void PrintTo(const SettingCase& c, std::ostream* out) { *out << "stored " << c.stored; }
+
 class StoredSettingTest : public ProgressStoreTest, public ::testing::WithParamInterface<SettingCase> {};
 
 // A setting outside 0/1 is repaired to the nearer of the two.
@@ -106,7 +109,8 @@ TEST_P(StoredSettingTest, ReadsAsTheNearestFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredSettingTest,
                          ::testing::Values(SettingCase{1, true}, SettingCase{0, false}, SettingCase{2, true},
-                                           SettingCase{-1, false}));
+                                           SettingCase{-1, false}),
+                         testsupport::CaseName());
 
 TEST_F(ProgressStoreTest, TogglingARepairedSettingStoresTheFlippedFlag) {
   Boot({{"sound", 2}, {"vibration", -4}});
@@ -240,8 +244,9 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredValueRepairTest,
                          ::testing::Values(RepairCase{"level", 0, 1}, RepairCase{"level", INT_MIN, 1},
                                            RepairCase{"money", -3, 0}, RepairCase{"wood", -1, 0},
                                            RepairCase{"sound", 2, 1}, RepairCase{"vibration", -7, 0},
-                                           RepairCase{"colormarks", 3, 1},
-                                           RepairCase{"slotcount", -2, 0}, RepairCase{"autocount", -1, 0}));
+                                           RepairCase{"colormarks", 3, 1}, RepairCase{"slotcount", -2, 0},
+                                           RepairCase{"autocount", -1, 0}),
+                         testsupport::CaseName());
 
 TEST_F(ProgressStoreTest, ARepairedLevelIsPlayedFromItsRepairedValue) {
   Boot({{"level", -4}, {"money", -100}});

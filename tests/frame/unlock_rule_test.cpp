@@ -6,6 +6,7 @@
 #include "bootstrap/game_scene.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
+#include "support/case_name.h"
 #include "support/game_world.h"
 #include "support/temp_dir.h"
 #include "ui/game_panel.h"
@@ -24,6 +25,8 @@ struct UnlockCase {
   const char* lockKey;
   bool slotPage;  // the add-slot page, else the auto merger page
 };
+
+void PrintTo(const UnlockCase& c, std::ostream* out) { *out << "level " << c.level; }
 
 class UnlockRuleTest : public ::testing::TestWithParam<UnlockCase> {};
 
@@ -71,7 +74,8 @@ TEST_P(UnlockRuleTest, NeverOpensAgainOnceTheBoosterIsUnlocked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boosters, UnlockRuleTest,
-                         ::testing::Values(UnlockCase{5, "lockslot", true}, UnlockCase{15, "lockauto", false}));
+                         ::testing::Values(UnlockCase{5, "lockslot", true}, UnlockCase{15, "lockauto", false}),
+                         testsupport::CaseName());
 
 class NoUnlockTest : public ::testing::TestWithParam<int> {};
 
@@ -84,7 +88,10 @@ TEST_P(NoUnlockTest, OtherLevelsOpenNothing) {
   EXPECT_FALSE(game.Stored("lockauto"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NoUnlockTest, ::testing::Values(1, 4, 6, 14, 16, 25));
+INSTANTIATE_TEST_SUITE_P(Levels, NoUnlockTest, ::testing::Values(1, 4, 6, 14, 16, 25),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 TEST(UnlockRuleProgressTest, ReachingLevelFiveInPlayOpensTheWindow) {
   GameWorld game({.levels = SameLevels(tapwright::kLevelCount), .store = {{"level", 4}}});

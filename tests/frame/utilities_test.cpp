@@ -9,6 +9,7 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene_object.h"
 #include "platform/world/world.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -76,6 +77,8 @@ struct CodeCase {
   std::string code;
 };
 
+void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.code; }
+
 class ColorCodeTest : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(ColorCodeTest, GetCodeWritesEightUpperCaseDigits) {
@@ -87,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Colors, ColorCodeTest,
                                          CodeCase{{0.0f, 0.0f, 0.0f, 0.0f}, "00000000"},
                                          CodeCase{{0.5f, 0.25f, 0.75f, 1.0f}, "8040BFFF"},
                                          CodeCase{{171 / 255.0f, 205 / 255.0f, 239 / 255.0f, 18 / 255.0f}, "ABCDEF12"},
-                                         CodeCase{{2.0f, -1.0f, 1.0f, 1.0f}, "FF00FFFF"}));
+                                         CodeCase{{2.0f, -1.0f, 1.0f, 1.0f}, "FF00FFFF"}),
+                         testsupport::CaseName());
 
 struct ParseCase {
   std::string code;
@@ -116,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ColorParseTest,
                                          ParseCase{"00ff0080", {0.0f, 1.0f, 0.0f, 128 / 255.0f}},
                                          ParseCase{"ABCDEF12", {171 / 255.0f, 205 / 255.0f, 239 / 255.0f, 18 / 255.0f}},
                                          ParseCase{"F00", {1.0f, 0.0f, 0.0f, 1.0f}},
-                                         ParseCase{"0F08", {0.0f, 1.0f, 0.0f, 136 / 255.0f}}));
+                                         ParseCase{"0F08", {0.0f, 1.0f, 0.0f, 136 / 255.0f}}),
+                         testsupport::CaseName());
 
 class BadColorCodeTest : public testing::TestWithParam<std::string> {};
 
@@ -130,7 +135,8 @@ TEST_P(BadColorCodeTest, GivesOpaqueWhiteAndAWarningNamingTheCode) {
 
 // "#" is added by GetColor itself, so a code that brings its own no longer parses.
 INSTANTIATE_TEST_SUITE_P(Codes, BadColorCodeTest,
-                         testing::Values("", "GG0000", "#FF0000", "FF000", "FF0000FF00", "red", "12 456"));
+                         testing::Values("", "GG0000", "#FF0000", "FF000", "FF0000FF00", "red", "12 456"),
+                         testsupport::CaseName());
 
 TEST(ColorCodeRoundTripTest, GetColorReadsWhatGetCodeWrites) {
   const Color color{0.2f, 0.4f, 0.6f, 0.8f};

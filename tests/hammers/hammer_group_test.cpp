@@ -76,6 +76,8 @@ struct IgnoredCase {
   std::function<void(LevelContainer&)> set;
 };
 
+void PrintTo(const IgnoredCase& c, std::ostream* out) { *out << c.name; }
+
 TEST(GroupTap, WhileAWindowLocksTheBoardNothingHappensEvenOnACoveredGroup) {
   BoardWorld game(Stack());
   game.Run(0.5);

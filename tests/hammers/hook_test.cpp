@@ -370,7 +370,10 @@ TEST_P(AutoMergerMove, FillsTheOpenBoxAndStartsTheBoxChange) {
   EXPECT_EQ(board.Order, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(HammersInTheBox, AutoMergerMove, testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(HammersInTheBox, AutoMergerMove, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "InTheBox";
+                         });
 
 TEST(AutoMerger, TakesCoveredAndHiddenHammersInTheirRealColours) {
   // The green box is second; the red one is filled first.

@@ -7,6 +7,7 @@
 
 #include "board/board_fixture.h"
 #include "hammers/material_manager.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ struct OptionCase {
   std::optional<int> palette;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+
 class ColourOptions : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(ColourOptions, MapToTheirPaletteIndexAndName) {
@@ -27,13 +30,14 @@ TEST_P(ColourOptions, MapToTheirPaletteIndexAndName) {
   EXPECT_EQ(tapwright::ColorOptionFromName(c.name), c.option);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ColourOptions,
-    testing::Values(OptionCase{Color::Red, "Red", 2}, OptionCase{Color::Green, "Green", 3},
-                    OptionCase{Color::Blue, "Blue", 0}, OptionCase{Color::Yellow, "Yellow", 4},
-                    OptionCase{Color::Purple, "Purple", 5}, OptionCase{Color::Orange, "Orange", 1},
-                    OptionCase{Color::DarkRed, "DarkRed", 8}, OptionCase{Color::DarkBlue, "DarkBlue", 7},
-                    OptionCase{Color::Pink, "Pink", 9}, OptionCase{Color::Empty, "Empty", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Table, ColourOptions,
+                         testing::Values(OptionCase{Color::Red, "Red", 2}, OptionCase{Color::Green, "Green", 3},
+                                         OptionCase{Color::Blue, "Blue", 0}, OptionCase{Color::Yellow, "Yellow", 4},
+                                         OptionCase{Color::Purple, "Purple", 5}, OptionCase{Color::Orange, "Orange", 1},
+                                         OptionCase{Color::DarkRed, "DarkRed", 8},
+                                         OptionCase{Color::DarkBlue, "DarkBlue", 7}, OptionCase{Color::Pink, "Pink", 9},
+                                         OptionCase{Color::Empty, "Empty", std::nullopt}),
+                         testsupport::CaseName());
 
 TEST(ColourOptionNames, UnknownNamesAreRefused) {
   for (const char* name : {"", "red", "Grey", "Teal", "Empty "}) EXPECT_EQ(tapwright::ColorOptionFromName(name), std::nullopt) << name;

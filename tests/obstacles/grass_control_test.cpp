@@ -194,6 +194,9 @@ TEST_P(FracturesTest, FurtherTouchesStillRemoveThePieceOnceWithinTheWindowOfTheF
   EXPECT_EQ(frees_, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FracturesTest, testing::Values(1u, 2u, 3u, 7u, 42u, 1234u, 99991u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FracturesTest, testing::Values(1u, 2u, 3u, 7u, 42u, 1234u, 99991u, 5u),
+                         [](const testing::TestParamInfo<std::uint64_t>& info) {
+                           return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "hammers/hook.h"
 #include "hammers/pin.h"
 #include "obstacles/game_world.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ struct SettingsCase {
   std::size_t vibrations;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* out) {
+  *out << "sound " << (c.sound ? "on" : "off") << ", vibration " << (c.vibration ? "on" : "off");
+}
+
 class IceSettingsTest : public IceTest, public testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(IceSettingsTest, SoundAndVibrationFollowTheirSettings) {
@@ -151,6 +156,7 @@ TEST_P(IceSettingsTest, SoundAndVibrationFollowTheirSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, IceSettingsTest,
                          testing::Values(SettingsCase{true, true, 3, 3}, SettingsCase{false, true, 0, 3},
-                                         SettingsCase{true, false, 3, 0}, SettingsCase{false, false, 0, 0}));
+                                         SettingsCase{true, false, 3, 0}, SettingsCase{false, false, 0, 0}),
+                         testsupport::CaseName());
 
 }  // namespace

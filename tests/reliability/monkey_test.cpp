@@ -46,7 +46,8 @@ TEST_P(MonkeyShard, BreaksNoPromiseOverEveryShippedLevel) {
   EXPECT_EQ(monkey.Stats().levelsVisited.size(), monkey.Stats().shardLevels) << "a shipped level was left out";
 }
 
-INSTANTIATE_TEST_SUITE_P(Suite, MonkeyShard, testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Suite, MonkeyShard, testing::Range(0, kShards),
+                         [](const testing::TestParamInfo<int>& info) { return "Shard" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace reliability

@@ -8,6 +8,7 @@
 #include "board/level_container.h"
 #include "frame/level_lifecycle.h"
 #include "frame/progress_store.h"
+#include "support/case_name.h"
 #include "support/game_world.h"
 #include "ui/game_panel.h"
 #include "ui/ui_manager.h"
@@ -37,6 +38,8 @@ TEST(UIManagerTest, StartsWithTheGamePanelShownAndTheOthersHidden) {
 struct EndCase {
   bool success;
 };
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << (c.success ? "won" : "lost"); }
 
 class EndGameTest : public ::testing::TestWithParam<EndCase> {
  protected:
@@ -88,7 +91,8 @@ TEST_P(EndGameTest, CountersShowTheLevelsEarningsAndTheTotal) {
   EXPECT_EQ(end_->mainmoney->text, "1234");
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, EndGameTest, ::testing::Values(EndCase{true}, EndCase{false}));
+INSTANTIATE_TEST_SUITE_P(Outcomes, EndGameTest, ::testing::Values(EndCase{true}, EndCase{false}),
+                         testsupport::CaseName());
 
 TEST(EndPanelTest, AWonLevelPaysItsCoinsWhileThePanelIsShown) {
   GameWorld game({.levels = SameLevels(3)});

@@ -12,6 +12,7 @@
 #include "frame/progress_store.h"
 #include "hammers/hook.h"
 #include "platform/services/input.h"
+#include "support/case_name.h"
 #include "support/game_world.h"
 #include "ui/ui_manager.h"
 
@@ -75,6 +76,8 @@ struct LockCase {
   bool autoUnlocked;
 };
 
+void PrintTo(const LockCase& c, std::ostream* out) { *out << "lockslot " << c.lockslot << ", lockauto " << c.lockauto; }
+
 class StoredUnlockTest : public ::testing::TestWithParam<LockCase> {};
 
 TEST_P(StoredUnlockTest, UnlocksWhatTheStoreSays) {
@@ -93,7 +96,8 @@ TEST_P(StoredUnlockTest, UnlocksWhatTheStoreSays) {
 // A stored "lockauto" unlocks both boosters, whatever "lockslot" holds.
 INSTANTIATE_TEST_SUITE_P(Flags, StoredUnlockTest,
                          ::testing::Values(LockCase{1, 0, true, false}, LockCase{0, 1, true, true},
-                                           LockCase{1, 1, true, true}, LockCase{2, 0, false, false}));
+                                           LockCase{1, 1, true, true}, LockCase{2, 0, false, false}),
+                         testsupport::CaseName());
 
 // ---- the waiting-area stages ----------------------------------------------------------------
 
@@ -104,6 +108,8 @@ struct StageCase {
   bool firstExtension;
   bool secondExtension;
 };
+
+void PrintTo(const StageCase& c, std::ostream* out) { *out << "slot index " << c.slotIndex; }
 
 class SwitchSlotTest : public ::testing::TestWithParam<StageCase> {};
 
@@ -124,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, SwitchSlotTest,
                          ::testing::Values(StageCase{1, 5, 0.0f, false, false}, StageCase{2, 6, -0.75f, true, false},
                                            StageCase{3, 7, -1.75f, true, true},
                                            // other values rebuild the list and leave the rest as it was
-                                           StageCase{0, 5, 0.0f, false, false}, StageCase{4, 5, 0.0f, false, false}));
+                                           StageCase{0, 5, 0.0f, false, false}, StageCase{4, 5, 0.0f, false, false}),
+                         testsupport::CaseName());
 
 TEST(SlotAddTest, EachUseRaisesTheStageUntilSevenSlotsAndAFourthSpendsNothing) {
   GameWorld game(Unlocked(5, 0));
@@ -152,6 +159,8 @@ struct BoosterCase {
   int price;
   bool slotPage;
 };
+
+void PrintTo(const BoosterCase& c, std::ostream* out) { *out << c.button; }
 
 const BoosterCase kSlotBooster{"addslot", "market_buy_slot", "slotcount", 300, true};
 const BoosterCase kAutoBooster{"automerger", "market_buy_auto", "autocount", 500, false};
@@ -212,7 +221,7 @@ TEST_P(MarketTest, OneCoinShortShowsTheNoticeForTwoAndAHalfSecondsAndBuysNothing
   EXPECT_TRUE(Panel().market->ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Boosters, MarketTest, ::testing::Values(kSlotBooster, kAutoBooster));
+INSTANTIATE_TEST_SUITE_P(Boosters, MarketTest, ::testing::Values(kSlotBooster, kAutoBooster), testsupport::CaseName());
 
 // ---- auto merger ------------------------------------------------------------------------------
 

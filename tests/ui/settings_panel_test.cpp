@@ -10,6 +10,7 @@
 #include "feedback/sound_manager.h"
 #include "frame/progress_store.h"
 #include "platform/scene/scene_object.h"
+#include "support/case_name.h"
 #include "support/game_world.h"
 
 namespace {
@@ -148,6 +149,8 @@ struct ToggleCase {
   platform::Ref<platform::Image> SettingsPanel::*icon;
 };
 
+void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.control; }
+
 const ToggleCase kToggles[] = {
     {"sound", "sound", "icons/sound-on", "icons/sound-off", &DataManager::sound, &SettingsPanel::soundImg},
     {"vibration", "vibration", "icons/vibration-on", "icons/vibration-off", &DataManager::vibration,
@@ -182,6 +185,8 @@ struct StoredCase {
   const char* vibrationSprite;
 };
 
+void PrintTo(const StoredCase& c, std::ostream* out) { *out << "sound " << c.sound << ", vibration " << c.vibration; }
+
 class StoredSettingsTest : public SettingsMenuTest, public ::testing::WithParamInterface<StoredCase> {
  protected:
   StoredSettingsTest() : SettingsMenuTest({{"sound", GetParam().sound}, {"vibration", GetParam().vibration}}) {}
@@ -194,7 +199,8 @@ TEST_P(StoredSettingsTest, TheIconsShowTheStoredSettingsFromTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredSettingsTest,
                          ::testing::Values(StoredCase{0, 1, "icons/sound-off", "icons/vibration-on"},
-                                           StoredCase{1, 0, "icons/sound-on", "icons/vibration-off"}));
+                                           StoredCase{1, 0, "icons/sound-on", "icons/vibration-off"}),
+                         testsupport::CaseName());
 
 // ---- what the settings silence --------------------------------------------------------------
 

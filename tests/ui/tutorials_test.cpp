@@ -107,6 +107,8 @@ struct FirstTap {
   std::function<void(GameWorld&)> tap;
 };
 
+void PrintTo(const FirstTap& c, std::ostream* out) { *out << c.name; }
+
 class TutorialFirstTapTest : public TutorialSampleTest, public ::testing::WithParamInterface<FirstTap> {};
 
 TEST_P(TutorialFirstTapTest, EndsTheTutorialForGood) {

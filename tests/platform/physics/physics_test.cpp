@@ -40,6 +40,8 @@ struct RayCase {
   float expectedDistance;
 };
 
+void PrintTo(const RayCase& c, std::ostream* out) { *out << c.name; }
+
 class RaycastTable : public testing::TestWithParam<RayCase> {};
 
 TEST_P(RaycastTable, FindsTheNearestLiveColliderWithinTheLimit) {

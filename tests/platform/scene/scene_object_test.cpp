@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/world/world.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -33,6 +34,10 @@ struct EulerCase {
   glm::vec3 expected;  // what EulerFromQuat gives back, each in [0, 360)
 };
 
+void PrintTo(const EulerCase& c, std::ostream* out) {
+  *out << '(' << c.given.x << ", " << c.given.y << ", " << c.given.z << ')';
+}
+
 class EulerRoundTrip : public testing::TestWithParam<EulerCase> {};
 
 TEST_P(EulerRoundTrip, GivesAnglesInRangeThatRebuildTheSameRotation) {
@@ -46,20 +51,20 @@ TEST_P(EulerRoundTrip, GivesAnglesInRangeThatRebuildTheSameRotation) {
   ExpectSameRotation(QuatFromEuler(angles), q);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EulerRoundTrip,
-    testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},                  //
-                    EulerCase{{-73, 0, 0}, {287, 0, 0}},              // negative pitch wraps
-                    EulerCase{{155, 230, -70}, {25, 50, 110}},        // x past 90 flips y and z
-                    EulerCase{{0, 90, -140}, {0, 90, 220}},           //
-                    EulerCase{{30, -45, 10}, {30, 315, 10}},          //
-                    EulerCase{{0, 0, -360}, {0, 0, 0}},               // a full turn is no turn
-                    EulerCase{{0, 0, -1e-5f}, {0, 0, 0}},             // never 360 itself
-                    EulerCase{{90, 0, 0}, {90, 0, 0}},                // gimbal lock, up
-                    EulerCase{{-90, 0, 0}, {270, 0, 0}},              // gimbal lock, down
-                    EulerCase{{90, 40, 0}, {90, 40, 0}},              // lock: y carries the turn
-                    EulerCase{{90, 0, 25}, {90, 335, 0}},             // lock: z folds into y
-                    EulerCase{{-90, 10, 30}, {270, 40, 0}}));         // lock down: y + z
+INSTANTIATE_TEST_SUITE_P(Table, EulerRoundTrip,
+                         testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},            //
+                                         EulerCase{{-73, 0, 0}, {287, 0, 0}},        // negative pitch wraps
+                                         EulerCase{{155, 230, -70}, {25, 50, 110}},  // x past 90 flips y and z
+                                         EulerCase{{0, 90, -140}, {0, 90, 220}},     //
+                                         EulerCase{{30, -45, 10}, {30, 315, 10}},    //
+                                         EulerCase{{0, 0, -360}, {0, 0, 0}},         // a full turn is no turn
+                                         EulerCase{{0, 0, -1e-5f}, {0, 0, 0}},       // never 360 itself
+                                         EulerCase{{90, 0, 0}, {90, 0, 0}},          // gimbal lock, up
+                                         EulerCase{{-90, 0, 0}, {270, 0, 0}},        // gimbal lock, down
+                                         EulerCase{{90, 40, 0}, {90, 40, 0}},        // lock: y carries the turn
+                                         EulerCase{{90, 0, 25}, {90, 335, 0}},       // lock: z folds into y
+                                         EulerCase{{-90, 10, 30}, {270, 40, 0}}),
+                         testsupport::CaseName());  // lock down: y + z
 
 TEST(Euler, AppliesZThenXThenY) {
   // z first: +x turns 90 about z to +y; then 90 about x takes +y to +z; then y turns +z to +x.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/case_name.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -43,7 +44,8 @@ TEST_P(DataDirsFallbackTest, FallsBackToHomeWhenXdgIsUnsetEmptyOrRelative) {
 }
 
 INSTANTIATE_TEST_SUITE_P(XdgValues, DataDirsFallbackTest,
-                         testing::Values(std::nullopt, std::string(""), std::string("relative/data")));
+                         testing::Values(std::nullopt, std::string(""), std::string("relative/data")),
+                         testsupport::CaseName());
 
 TEST_F(DataDirsTest, FolderThatCannotBeCreatedIsLogged) {
   testsupport::WriteFile(dir_.Path() / "blocker", "a file where the folder should go");

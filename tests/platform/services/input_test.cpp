@@ -1,5 +1,7 @@
 #include "platform/services/input.h"
 
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -45,6 +47,8 @@ struct KeyName {
   std::optional<Key> key;
 };
 
+void PrintTo(const KeyName& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
 class KeyNameTest : public testing::TestWithParam<KeyName> {};
 
 TEST_P(KeyNameTest, Parses) { EXPECT_EQ(FromName(GetParam().name), GetParam().key); }
@@ -55,6 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyName{"z", Key::Z}, KeyName{"F11", Key::F11}, KeyName{"f11", Key::F11},
                     KeyName{"Escape", Key::Escape}, KeyName{"SPACE", Key::Space}, KeyName{"enter", Key::Enter},
                     KeyName{"", std::nullopt}, KeyName{"HM", std::nullopt}, KeyName{"F12", std::nullopt},
-                    KeyName{"1", std::nullopt}, KeyName{"[", std::nullopt}, KeyName{"Esc", std::nullopt}));
+                    KeyName{"1", std::nullopt}, KeyName{"[", std::nullopt}, KeyName{"Esc", std::nullopt}),
+    // the name as typed, which tells "h" from "H"
+    [](const testing::TestParamInfo<KeyName>& info) {
+      const std::string name(info.param.name);
+      if (name.empty()) return std::string("Empty");
+      const bool typed =
+          std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+      return typed ? name : std::string("Punctuation");
+    });
 
 }  // namespace

@@ -59,6 +59,8 @@ struct NotificationKind {
   const char* event;
 };
 
+void PrintTo(const NotificationKind& c, std::ostream* out) { *out << c.event; }
+
 class PublisherSdkNotificationTest : public testing::TestWithParam<NotificationKind> {
  protected:
   testsupport::TempDir dir_;

@@ -1,4 +1,5 @@
 #include "platform/services/random.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ struct IntRange {
   int maxExclusive;
 };
 
+void PrintTo(const IntRange& c, std::ostream* out) { *out << '[' << c.min << ", " << c.maxExclusive << ')'; }
+
 class RandomIntRangeTest : public testing::TestWithParam<IntRange> {};
 
 TEST_P(RandomIntRangeTest, StaysInsideAndReachesBothEnds) {
@@ -67,7 +70,8 @@ TEST_P(RandomIntRangeTest, StaysInsideAndReachesBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRangeTest,
                          testing::Values(IntRange{0, 1}, IntRange{3, 7}, IntRange{-3, -1}, IntRange{-4, 4},
-                                         IntRange{INT_MIN, INT_MAX}, IntRange{0, INT_MAX}));
+                                         IntRange{INT_MIN, INT_MAX}, IntRange{0, INT_MAX}),
+                         testsupport::CaseName());
 
 TEST(RandomTest, EmptyIntRangeGivesItsStart) {
   Random random;

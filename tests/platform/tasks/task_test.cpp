@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/world/world.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -90,6 +91,8 @@ struct WaitCase {
   std::int64_t resumeFrame;  // the frame whose task phase resumes it
 };
 
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << "wait " << c.seconds << " s from frame " << c.startFrame; }
+
 class SecondsWaits : public Tasks, public testing::WithParamInterface<WaitCase> {};
 
 TEST_P(SecondsWaits, ResumeInTheFirstFrameThatReachesTheTime) {
@@ -103,15 +106,16 @@ TEST_P(SecondsWaits, ResumeInTheFirstFrameThatReachesTheTime) {
 
 // 60 frames per second: frame n has game time n / 60.
 INSTANTIATE_TEST_SUITE_P(FixedClock, SecondsWaits,
-                         testing::Values(WaitCase{0.5, 0, 30},     // thirty frames are 0.5 s exactly
-                                         WaitCase{0.5, 7, 37},     //
-                                         WaitCase{0.0, 4, 5},      // zero waits for the next frame
-                                         WaitCase{-1.0, 4, 5},     // so does a negative wait
-                                         WaitCase{1.0 / 60, 1, 2}, // one frame
-                                         WaitCase{0.001, 1, 2},    // less than a frame
-                                         WaitCase{0.02, 1, 3},     // just over a frame
-                                         WaitCase{0.26, 0, 16},    // 15.6 frames
-                                         WaitCase{1.4, 10, 94}));
+                         testing::Values(WaitCase{0.5, 0, 30},      // thirty frames are 0.5 s exactly
+                                         WaitCase{0.5, 7, 37},      //
+                                         WaitCase{0.0, 4, 5},       // zero waits for the next frame
+                                         WaitCase{-1.0, 4, 5},      // so does a negative wait
+                                         WaitCase{1.0 / 60, 1, 2},  // one frame
+                                         WaitCase{0.001, 1, 2},     // less than a frame
+                                         WaitCase{0.02, 1, 3},      // just over a frame
+                                         WaitCase{0.26, 0, 16},     // 15.6 frames
+                                         WaitCase{1.4, 10, 94}),
+                         testsupport::CaseName());
 
 TEST(FrameClock, VariableFramesAddTheirLengthClampedToATenth) {
   platform::FrameClock clock(60);

@@ -208,6 +208,8 @@ struct AnchorCase {
   glm::vec2 expectedMin, expectedMax;
 };
 
+void PrintTo(const AnchorCase& c, std::ostream* out) { *out << c.name; }
+
 class AnchoredPlacement : public UiTest, public testing::WithParamInterface<AnchorCase> {};
 
 TEST_P(AnchoredPlacement, PlacesTheRectangleAndGivesThePositionBack) {
@@ -280,6 +282,8 @@ struct ScreenCase {
   glm::vec2 canvasBottomLeftOnScreen;
   glm::vec2 canvasTopRightOnScreen;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class Letterboxing : public UiTest, public testing::WithParamInterface<ScreenCase> {};
 
