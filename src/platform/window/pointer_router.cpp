@@ -1,6 +1,5 @@
 #include "platform/window/pointer_router.h"
 
-#include "platform/render/camera.h"
 #include "platform/services/input.h"
 #include "platform/ui/letterbox.h"
 #include "platform/world/world.h"
@@ -40,25 +39,7 @@ void PointerRouter::DeliverOnScreen(World& world, glm::vec2 screen, bool down) {
   Input& input = world.GetInput();
   input.SetPointerPosition(screen);
   input.SetPointerDown(down);
-  if (!down) {
-    if (pointerOnInterface_) world.Ui().PointerUp(screen);
-    pointerOnInterface_ = false;
-    return;
-  }
-  pointerOnInterface_ = world.Ui().PointerDown(screen);
-  // The tap phase counts the taps it delivers; every other press is counted here.
-  if (pointerOnInterface_) {
-    input.CountPress();
-    return;
-  }
-  // Not the interface: the scene takes the tap, in the next frame's tap phase.
-  const Camera* camera = Camera::Main(world);
-  const RaycastHit hit = camera != nullptr ? world.GetPhysics().Raycast(camera->ScreenPointToRay(screen)) : RaycastHit{};
-  if (hit) {
-    world.QueueTap(hit.collider->Object());
-  } else {
-    input.CountPress();
-  }
+  world.QueuePointer(screen, down);
 }
 
 }  // namespace platform

@@ -21,11 +21,11 @@ struct HostInput {
 };
 
 /// Hands the presses of a window or a browser canvas to a world, in the frame's own units
-/// (window or CSS pixels, origin top-left): the world's screen is letterboxed into the frame, a
-/// press goes to the interface first and otherwise becomes a tap on the collider that the main
-/// camera's ray through it hits. One router serves one pointer; a press and its release pair up.
-/// The headless driver and its replays hand over screen points through the same router, so
-/// every host plays alike.
+/// (window or CSS pixels, origin top-left): the world's screen is letterboxed into the frame and
+/// each press or release is queued for the next frame's tap phase (World::QueuePointer), which
+/// routes every host's taps alike: the interface first, else the collider that the main camera's
+/// ray through the point hits. The headless driver and its replays hand over screen points
+/// through the same router, and its tap commands queue the same presses and releases.
 class PointerRouter {
  public:
   /// The pointer is at `framePoint` (no press or release).
@@ -42,7 +42,6 @@ class PointerRouter {
  private:
   void DeliverOnScreen(World& world, glm::vec2 screen, bool down);
 
-  bool pointerOnInterface_ = false;  // the press in progress went to the interface
   std::function<void(const HostInput&)> listener_;
 };
 

@@ -29,10 +29,11 @@ bool ReceivesCallbacks(const Component& component) {
 }  // namespace
 
 struct World::Impl {
-  struct ScreenTap {
+  struct PointerEvent {
     glm::vec2 point;
+    bool down;
   };
-  using QueuedTap = std::variant<Ref<SceneObject>, ScreenTap>;
+  using QueuedTap = std::variant<Ref<SceneObject>, PointerEvent>;
 
   std::vector<std::unique_ptr<SceneObject>> objects;  // creation order
   std::vector<SceneObject*> roots;                    // root order
@@ -48,6 +49,7 @@ struct World::Impl {
   std::vector<SceneObject*> destroyObjects;
   std::vector<Component*> destroyComponents;
   std::vector<QueuedTap> taps;
+  bool pressOnInterface = false;  // the pointer's press in progress went to the interface
   int buildDepth = 0;
   bool framesBegun = false;
   std::int64_t fixedStepsDone = 0;
@@ -355,27 +357,39 @@ void World::RunPhysicsPhase() {
 
 void World::QueueTap(SceneObject& colliderObject) { impl_->taps.emplace_back(Ref<SceneObject>(colliderObject)); }
 
-void World::QueueScreenTap(glm::vec2 screenPixels) { impl_->taps.emplace_back(Impl::ScreenTap{screenPixels}); }
+void World::QueuePointer(glm::vec2 screenPixels, bool down) {
+  impl_->taps.emplace_back(Impl::PointerEvent{screenPixels, down});
+}
+
+void World::QueueScreenTap(glm::vec2 screenPixels) {
+  QueuePointer(screenPixels, true);
+  QueuePointer(screenPixels, false);
+}
 
 void World::RunTapPhase() {
   // Taps queued by the callbacks of this phase wait for the next frame.
   const std::vector<Impl::QueuedTap> taps = std::move(impl_->taps);
   impl_->taps.clear();
   for (const Impl::QueuedTap& tap : taps) {
-    input_.CountPress();
     if (const auto* target = std::get_if<Ref<SceneObject>>(&tap)) {
+      input_.CountPress();
       if (SceneObject* object = target->Get()) DeliverTap(*object);
-      continue;
+    } else if (const auto& pointer = std::get<Impl::PointerEvent>(tap); pointer.down) {
+      input_.CountPress();
+      RoutePress(pointer.point);
+    } else {
+      if (impl_->pressOnInterface) ui_.PointerUp(pointer.point);
+      impl_->pressOnInterface = false;
     }
-    const glm::vec2 point = std::get<Impl::ScreenTap>(tap).point;
-    const bool downTaken = ui_.PointerDown(point);
-    const bool upTaken = ui_.PointerUp(point);
-    if (downTaken || upTaken) continue;
-    const Camera* camera = Camera::Main(*this);
-    if (camera == nullptr) continue;
-    if (const RaycastHit hit = physics_.Raycast(camera->ScreenPointToRay(point)))
-      DeliverTap(hit.collider->Object());
   }
+}
+
+void World::RoutePress(glm::vec2 point) {
+  impl_->pressOnInterface = ui_.PointerDown(point);
+  if (impl_->pressOnInterface) return;
+  const Camera* camera = Camera::Main(*this);
+  if (camera == nullptr) return;
+  if (const RaycastHit hit = physics_.Raycast(camera->ScreenPointToRay(point))) DeliverTap(hit.collider->Object());
 }
 
 void World::DeliverTap(SceneObject& object) {

@@ -91,8 +91,12 @@ class World {
   int TargetFrameRate() const { return targetFrameRate_; }
   /// Delivers a tap on a collider's object in the next frame's tap phase.
   void QueueTap(SceneObject& colliderObject);
-  /// Delivers a tap at a screen point in the next frame's tap phase: the UI first, else the
-  /// main camera's ray to the nearest collider.
+  /// A press (`down`) or release of the pointer at a screen point, routed in the next frame's tap
+  /// phase, the one route of every host's screen input: a press goes to the UI first, and one the
+  /// UI does not take becomes a tap on the nearest collider along the main camera's ray through
+  /// the point; a release ends a press the UI took (a control clicks when both are on it).
+  void QueuePointer(glm::vec2 screenPixels, bool down);
+  /// A tap at a screen point: a press and its release there, routed as QueuePointer routes them.
   void QueueScreenTap(glm::vec2 screenPixels);
 
   // --- services ---
@@ -127,6 +131,8 @@ class World {
   void RunStartPhase();
   void RunPhysicsPhase();
   void RunTapPhase();
+  /// A press of the pointer: the UI's, else a tap on the collider the main camera's ray meets.
+  void RoutePress(glm::vec2 point);
   void RunUpdatePhase();
   void RunDestructionPhase();
   void ApplyPendingSceneLoad();
