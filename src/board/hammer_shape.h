@@ -22,6 +22,11 @@ inline constexpr float kWidth = 0.9f;
 inline constexpr float kThickness = 0.4f;
 /// Length of the head along local x, at the +x end.
 inline constexpr float kHeadLength = 0.7f;
+/// Half the width of the handle as the camera sees it from above: the octagonal bar of the
+/// mesh "hammer-body" (corners 0.18 from its axis) is 2 x 0.18 x cos 22.5 degrees across. The
+/// head is drawn as wide as the collider; the handle, from the end of the hammer to the head,
+/// no wider than this (its grip bands and end cap a little wider).
+inline constexpr float kHandleHalfWidth = 0.166f;
 /// Where the look-ahead rays start along the centre line (local x), just under the hammer.
 inline constexpr std::array<float, 7> kRayPointX = {-1.35f, -0.9f, -0.45f, 0.0f, 0.45f, 0.9f, 1.35f};
 /// Rays start this far below the collider's bottom, so they never meet their own group.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/hammer_shape.h"
+#include "board/level_layout.h"
 #include "board/pipe.h"
 #include "board/waiting_pin.h"
 #include "feedback/audio_manager.h"
@@ -89,7 +90,8 @@ void LevelContainer::CameraSizeCalculate() {
   platform::Camera* camera = cam.Get();
   if (camera == nullptr) return;
   const platform::Ref<platform::Camera> target(camera);
-  tween::Value(Object(), camera->orthographicSize, cameraSize, 0.3f, [target](float size) {
+  const float fitted = level_layout::CameraFit(cameraSize, GetWorld().ScreenSize());
+  tween::Value(Object(), camera->orthographicSize, fitted, 0.3f, [target](float size) {
     if (target) target->orthographicSize = size;
   });
 }

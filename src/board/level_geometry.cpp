@@ -61,6 +61,19 @@ Footprint HammerFootprint(const PinData& pin) {
   return f;
 }
 
+DrawnOutline HammerDrawnOutline(const PinData& pin) {
+  const Footprint collider = HammerFootprint(pin);
+  const float handleLength = kLength - kHeadLength;
+  DrawnOutline outline;
+  outline.head = collider;
+  outline.head.centre = collider.centre + collider.along * (kLength / 2.0f - kHeadLength / 2.0f);
+  outline.head.half.x = kHeadLength / 2.0f;
+  outline.handle = collider;
+  outline.handle.centre = collider.centre - collider.along * (kLength / 2.0f - handleLength / 2.0f);
+  outline.handle.half = {handleLength / 2.0f, kHandleHalfWidth};
+  return outline;
+}
+
 Footprint BreakableFootprint(const BreakableData& piece) {
   Footprint f;
   f.centre = {piece.x, piece.z};

@@ -41,6 +41,14 @@ struct Footprint {
   std::array<glm::vec2, 4> Corners() const;
 };
 Footprint HammerFootprint(const PinData& pin);
+/// What the camera sees of the pin's hammer from above: its head (as wide as the collider)
+/// and its handle (much narrower), two rectangles on the floor.
+struct DrawnOutline {
+  Footprint head;
+  Footprint handle;
+  std::array<const Footprint*, 2> Parts() const { return {&head, &handle}; }
+};
+DrawnOutline HammerDrawnOutline(const PinData& pin);
 /// A loose piece's outline on the floor, and that of the spot of floor it lands on.
 Footprint BreakableFootprint(const BreakableData& piece);
 /// The two rectangles share more than an edge.

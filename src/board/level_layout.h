@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "board/hammer_shape.h"
 
 namespace tapwright {
@@ -60,6 +62,24 @@ constexpr BoardArea BoardAreaFor(float cameraSize) {
 
 /// Scale of the box row and the waiting bar at a camera size.
 constexpr float FrameScale(float cameraSize) { return cameraSize / kReferenceCameraSize; }
+
+/// The game's screen in its own pixels: the 9:16 picture the camera draws.
+inline constexpr glm::vec2 kScreenPixels{1080.0f, 1920.0f};
+
+/// The camera's fit: the orthographic size the board camera takes for a level's `cameraSize`
+/// on a screen of `screenPixels`. The level's size is half the view's height on the 9:16 screen.
+float CameraFit(float cameraSize, glm::vec2 screenPixels);
+
+/// How a level's board shows in a window of `window` pixels (CSS pixels on a phone): the
+/// picture fitted whole into the window as the renderer fits it, the camera at its fit. The
+/// level tool measures what a player sees and touches with this, so a change to the picture's
+/// fit or the camera's belongs here and the tool's figures follow it.
+struct BoardView {
+  glm::vec2 picture{0.0f};     ///< the picture on the window, window pixels
+  float pixelsPerUnit = 0.0f;  ///< window pixels per world unit of the board
+  glm::vec2 boardSize{0.0f};   ///< the board area (BoardAreaFor), window pixels
+};
+BoardView BoardOnWindow(float cameraSize, glm::vec2 window);
 
 }  // namespace level_layout
 }  // namespace tapwright

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 #include "board/level_geometry.h"
 #include "board/level_layout.h"
 #include "board/level_reader.h"
-#include "hammers/hammer_template.h"
+#include "board/hammer_shape.h"
+#include "levels/level_sight.h"
 #include "levels/level_writer.h"
 #include "platform/services/random.h"
 
@@ -50,7 +52,11 @@ constexpr int kBoardTries = 60;
 constexpr int kColouringsPerBoard = 10;
 // Cracks an iced pin gets in the line the colours are laid along, beyond the three it needs.
 constexpr int kSpareCracks = 1;
-constexpr float kLargestCamera = 15.0f;
+// The largest camera size at which every hammer is big enough to tap on a phone.
+float LargestCamera() {
+  static const float largest = level_sight::LargestFairCamera();
+  return largest;
+}
 // Each layer holds about this share of the hammers of the layer under it.
 constexpr double kLayerShrink = 0.65;
 // A level of n hammers aimed at score s starts with a colour shuffle n s / this places wide.
@@ -91,7 +97,10 @@ Footprint Inflated(Footprint footprint, float by) {
 // The hammers of one board as they are laid, bottom layer first.
 class Board {
  public:
-  Board(float cameraSize, float reservedBottom) : area_(level_layout::BoardAreaFor(cameraSize)), reservedBottom_(reservedBottom) {
+  Board(float cameraSize, float reservedBottom)
+      : area_(level_layout::BoardAreaFor(cameraSize)),
+        reservedBottom_(reservedBottom),
+        leastInSight_(level_sight::kCoveredSightFloor / level_layout::BoardOnWindow(cameraSize, level_sight::kReferencePhone).pixelsPerUnit) {
     level_.cameraSize = cameraSize;
   }
 
@@ -193,7 +202,23 @@ class Board {
     for (std::size_t j = 0; j < level_.pins.size(); ++j)
       if (level_.pins[j].layer == pin.layer && level_geometry::Overlap(Inflated(footprint, kLayerGap / 2.0f), Inflated(footprints_[j], kLayerGap / 2.0f)))
         return false;
-    return RaysClear(pin) && LiesAcross(pin) && KeepsHammersInSight(pin);
+    return RaysClear(pin) && LiesAcross(pin) && CoversDrawn(pin) && KeepsHammersInSight(pin);
+  }
+
+  // Every hammer its rays meet, now or once the ones between have gone, it lies on as drawn,
+  // over a patch the player sees.
+  bool CoversDrawn(const PinData& pin) const {
+    std::vector<std::size_t> seen;
+    for (const glm::vec3& origin : RayOrigins(pin)) {
+      for (std::size_t j = 0; j < level_.pins.size(); ++j) {
+        const float below = RayTopDistance(origin, level_.pins[j]);
+        if (below < 0.0f || below > hammer_shape::kRayDistance || footprints_[j].Outside({origin.x, origin.z}) > 0.0f) continue;
+        if (std::find(seen.begin(), seen.end(), j) != seen.end()) continue;
+        seen.push_back(j);
+        if (level_sight::DrawnOverlap(pin, level_.pins[j]) < level_sight::kCoverSightWidth) return false;
+      }
+    }
+    return true;
   }
 
   // No ray point near an edge below, and an upper hammer rests on the layer under it. (Its
@@ -252,14 +277,22 @@ class Board {
     return static_cast<float>(seen) / static_cast<float>(points);
   }
 
+  // Of every hammer under it a third of its outline stays in sight, and of what is drawn of it
+  // enough to tell its colour on a phone.
   bool KeepsHammersInSight(const PinData& pin) const {
     const Footprint footprint = level_geometry::HammerFootprint(pin);
+    std::optional<LevelData> withPin;
     for (std::size_t j = 0; j < level_.pins.size(); ++j) {
       if (level_.pins[j].layer >= pin.layer || !level_geometry::Overlap(footprint, footprints_[j])) continue;
       std::vector<const Footprint*> above{&footprint};
       for (std::size_t k = 0; k < level_.pins.size(); ++k)
         if (level_.pins[k].layer > level_.pins[j].layer && level_geometry::Overlap(footprints_[j], footprints_[k])) above.push_back(&footprints_[k]);
       if (VisibleShare(footprints_[j], above) < kLeastVisibleShare) return false;
+      if (!withPin) {
+        withPin = level_;
+        withPin->pins.push_back(pin);
+      }
+      if (level_sight::InSight(*withPin, static_cast<int>(j)) < leastInSight_) return false;
     }
     return true;
   }
@@ -269,6 +302,7 @@ class Board {
   std::vector<bool> covered_;
   level_layout::BoardArea area_;
   float reservedBottom_;
+  float leastInSight_;  // world units: the covered-sight floor at this camera size
 };
 
 // How many hammers each layer holds: the floor the most, each layer up about a quarter fewer,
@@ -389,6 +423,8 @@ std::optional<LevelData> LayHammers(const Target& target, float cameraSize, plat
   }
   if (spill > 0) return std::nullopt;
   LevelData level = board.Level();
+  // What the placing checks one hammer at a time, the whole board must show.
+  if (!level_sight::Survey(level).Problems().empty()) return std::nullopt;
   // Decorations go where the floor is bare.
   for (int r = 0; r < target.rows; ++r)
     level.pincreator.push_back({0.0f, Snap(board.Area().minZ + 0.6f), random.Range(1, 6)});
@@ -448,7 +484,7 @@ float FirstCameraSize(const Target& target) {
   // The board area is S wide and 0.92 S high; the floor hammers take a third of it.
   const float floorArea = static_cast<float>(floorHammers) * hammer_shape::kLength * hammer_shape::kWidth / kFloorShare;
   const float wanted = std::sqrt(floorArea / (level_layout::kBoardTop - level_layout::kBoardBottom)) + (target.rows > 0 ? 1.0f : 0.0f);
-  return std::clamp(std::ceil(wanted * 2.0f) / 2.0f, 10.0f, kLargestCamera);
+  return std::clamp(std::ceil(wanted * 2.0f) / 2.0f, std::min(10.0f, LargestCamera()), LargestCamera());
 }
 
 std::vector<Colour> BoxColours(const Target& target, platform::Random& random) {
@@ -595,6 +631,8 @@ std::string CheckTarget(const Target& target) {
   if (target.minScore >= target.maxScore) return "the band's lowest score must lie below its highest";
   if (target.cameraSize != 0.0f && (target.cameraSize < level_layout::kMinCameraSize || target.cameraSize > level_layout::kMaxCameraSize))
     return "cameraSize: from 6 to 20";
+  if (target.cameraSize > LargestCamera())
+    return "cameraSize: at most " + std::to_string(static_cast<int>(LargestCamera())) + ", or the hammers are too small to tap on a phone";
   return {};
 }
 
@@ -612,7 +650,7 @@ Generated Generate(const Target& target, std::uint64_t seed, const std::string& 
     std::optional<LevelData> shape = LayHammers(target, cameraSize, random);
     if (!shape) {
       if (++boards >= kBoardTries) break;
-      if (target.cameraSize == 0.0f) cameraSize = std::min(kLargestCamera, cameraSize + 0.5f);
+      if (target.cameraSize == 0.0f) cameraSize = std::min(LargestCamera(), cameraSize + 0.5f);
       continue;
     }
     for (int colouring = 0; colouring < kColouringsPerBoard && result.attempts < options.maxAttempts; ++colouring) {

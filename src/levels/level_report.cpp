@@ -165,11 +165,24 @@ std::string DescribeFigures(const LevelData& level, const level_solver::LevelFig
   return out.str();
 }
 
+std::string DescribeSight(const LevelData& level, const level_sight::LevelSight& sight) {
+  std::ostringstream out;
+  out << "  on a " << Fixed(sight.window.x, 0) << "x" << Fixed(sight.window.y, 0) << " phone at camera size " << Fixed(level.cameraSize, 1)
+      << ": " << Fixed(sight.pixelsPerUnit, 1) << " px per unit, board area " << Fixed(sight.boardSize.x, 0) << "x"
+      << Fixed(sight.boardSize.y, 0) << " px\n"
+      << "  smallest: " << sight.Summary() << " (floors " << Fixed(level_sight::kTapTargetFloor, 0) << ", "
+      << Fixed(level_sight::kFreeSightFloor, 0) << ", " << Fixed(level_sight::kCoveredSightFloor, 0) << " px)\n";
+  const std::vector<std::string> problems = sight.Problems();
+  if (problems.empty()) out << "  every cover is drawn and every hammer big enough to tap and to see\n";
+  for (const std::string& problem : problems) out << "  UNFAIR: " << problem << '\n';
+  return out.str();
+}
+
 std::string GradeTable(const std::vector<GradeRow>& rows) {
   std::ostringstream out;
   out << "| Level | Hammers | Boxes | Colours | Layers | Obstacles | Verdict | Fewest slots | Positions | Winning first moves | Random wins | "
-         "Random losses per box | Score | Hard |\n"
-      << "|---:|---:|---:|---:|---:|---|---|---:|---:|---:|---:|---:|---:|---|\n";
+         "Random losses per box | Score | Hard | Camera | Tap target | Free in sight | Covered in sight | Covers not drawn |\n"
+      << "|---:|---:|---:|---:|---:|---|---|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|\n";
   for (const GradeRow& row : rows) {
     const BoardCounts counts = Count(*row.level);
     const level_solver::Proof& proof = row.figures.proof;
@@ -182,7 +195,9 @@ std::string GradeTable(const std::vector<GradeRow>& rows) {
         << counts.layers << " | " << ObstaclesText(counts) << " | " << verdict << " | " << SlotsText(row.figures.fewestSlots)
         << " | " << proof.reachableStates << " | " << proof.winningFirstMoves << "/" << proof.firstMoves << " | "
         << Percent(rate) << " | " << Percent(row.figures.random.LossPerBox()) << " | " << Fixed(row.figures.difficulty, 1) << " | "
-        << hardText << " |\n";
+        << hardText << " | " << Fixed(row.level->cameraSize, 1) << " | " << Fixed(row.sight.tapTarget, 1) << " | "
+        << Fixed(row.sight.freeSight, 1) << " | " << (row.sight.coveredSightPin < 0 ? std::string("-") : Fixed(row.sight.coveredSight, 1))
+        << " | " << row.sight.unseenCovers.size() << " |\n";
   }
   return out.str();
 }

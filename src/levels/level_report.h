@@ -7,6 +7,7 @@
 
 #include "board/level_data.h"
 #include "levels/level_grade.h"
+#include "levels/level_sight.h"
 
 namespace tapwright::level_report {
 
@@ -46,11 +47,16 @@ std::string ObstaclesText(const BoardCounts& counts);
 /// The lines `check` prints for one graded level.
 std::string DescribeFigures(const LevelData& level, const level_solver::LevelFigures& figures);
 
+/// The lines `check` prints of what a player sees and touches on the phone, and every floor
+/// broken or cover not drawn.
+std::string DescribeSight(const LevelData& level, const level_sight::LevelSight& sight);
+
 /// One row of the `grade` table.
 struct GradeRow {
   int number = 0;
   std::shared_ptr<const LevelData> level;
   level_solver::LevelFigures figures;
+  level_sight::LevelSight sight;
 };
 /// The table (Markdown) with a header.
 std::string GradeTable(const std::vector<GradeRow>& rows);

@@ -10,10 +10,10 @@ namespace tapwright {
 
 namespace {
 
-// At most two decimals, no trailing zeros, no "-0".
+// At most three decimals (hand-made boards place hammers to the 0.025), no trailing zeros, no "-0".
 std::string Decimal(float value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
   std::string out = text;
   while (out.back() == '0') out.pop_back();
   if (out.back() == '.') out.pop_back();

@@ -148,8 +148,11 @@ int Check(const Arguments& args, std::ostream& out, std::ostream& err) {
       continue;
     }
     const level_solver::LevelFigures figures = level_solver::Grade(*loaded.level, *options);
-    out << file << ": the loader's rules hold\n" << level_report::DescribeFigures(*loaded.level, figures);
+    const level_sight::LevelSight sight = level_sight::Survey(*loaded.level);
+    out << file << ": the loader's rules hold\n"
+        << level_report::DescribeFigures(*loaded.level, figures) << level_report::DescribeSight(*loaded.level, sight);
     verdicts.Add(figures.proof.verdict);
+    if (!sight.Problems().empty()) verdicts.Refused();
   }
   return verdicts.Exit();
 }
@@ -209,13 +212,15 @@ int GradeFolder(const Arguments& args, std::ostream& out, std::ostream& err) {
       loaded.unreadable ? verdicts.Unreadable() : verdicts.Refused();
       continue;
     }
-    rows.push_back({number, loaded.level, {}});
+    rows.push_back({number, loaded.level, {}, {}});
     levels.push_back(loaded.level);
   }
   const std::vector<level_solver::LevelFigures> figures = GradeAll(levels, *options, static_cast<int>(*jobs));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i].figures = figures[i];
+    rows[i].sight = level_sight::Survey(*rows[i].level);
     verdicts.Add(figures[i].proof.verdict);
+    if (!rows[i].sight.Problems().empty()) verdicts.Refused();
   }
   out << level_report::GradeTable(rows);
   if (const auto file = args.options.find("--solutions"); file != args.options.end()) {
@@ -408,7 +413,9 @@ std::string LevelsUsage() {
          "                [--comment TEXT] [--out FILE] [--max-attempts N] [--max-states N] [--plays N]\n"
          "       tapwright-levels generate --plan FILE (--level N [--out FILE] | --all --out DIR [--jobs N])\n"
          "  check     the loader's verdict on each level file, then the solver's: winnable or not with 5 waiting\n"
-         "            slots, a winning line that parks the fewest hammers at once, and the level's figures\n"
+         "            slots, a winning line that parks the fewest hammers at once, and the level's figures; then\n"
+         "            what a player sees and touches on a 390x844 phone: the smallest tap target and hammer in\n"
+         "            sight against their floors, and every cover that is not drawn (pin, coverer, by how much)\n"
          "  grade     the table of every level-N.json of DIR (Markdown), in level order\n"
          "  generate  a level for a target from a seed, proven winnable with its score in the band (easy, medium,\n"
          "            hard, expert, or MIN-MAX); the same seed and target give the same file. With --plan, the\n"
@@ -420,8 +427,9 @@ std::string LevelsUsage() {
          "  --max-states N  positions a search may store before it gives up (default 20000000; 1200000 to generate)\n"
          "  --max-attempts N  colourings the generator tries (default 400)\n"
          "  --jobs N        levels graded or generated at once (default: one per processor)\n"
-         "exit codes: 0 every level sound and winnable (or made); 1 a level refused by the loader or not winnable\n"
-         "            (or none could be made); 2 a wrong command line; 3 a file or folder that cannot be read or\n"
+         "exit codes: 0 every level sound, fair and winnable (or made); 1 a level refused by the loader, not\n"
+         "            winnable, with a cover not drawn or a hammer under a floor (or none could be made); 2 a wrong\n"
+         "            command line; 3 a file or folder that cannot be read or\n"
          "            written; 4 the search gave up\n";
 }
 

@@ -1,17 +1,41 @@
 #include "hammers/hammer_template.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
+#include "art/hammer_art.h"
 #include "hammers/hammer_group.h"
 #include "hammers/hook.h"
 #include "hammers/shake_effect.h"
 #include "platform/physics/physics.h"
+#include "platform/resources/mesh.h"
 #include "platform/render/render.h"
 #include "platform/world/world.h"
 
 namespace {
 
 using namespace tapwright::hammer_shape;
+
+// The level tool judges what a player sees by the handle's width from above: the drawn bar
+// between its grip bands and the head is that wide, to a thousandth.
+TEST(HammerTemplate, DrawsTheHandleAsWideAsTheBoardMeasuresIt) {
+  platform::World world;
+  tapwright::RegisterHammerMeshes(world.GetResources());
+  const std::shared_ptr<const platform::MeshData> body = world.GetResources().FindMesh("hammer-body");
+  ASSERT_NE(body, nullptr);
+  // Past the grip bands and the end cap, which stand a little proud, only the bar's own ring.
+  float widest = 0.0f;
+  int ring = 0;
+  for (const platform::MeshVertex& vertex : body->vertices) {
+    if (vertex.position.x < -0.3f) continue;
+    widest = std::max(widest, std::abs(vertex.position.z));
+    ++ring;
+  }
+  ASSERT_GT(ring, 0);
+  EXPECT_NEAR(widest, kHandleHalfWidth, 0.001f);
+}
 
 TEST(HammerTemplate, IsTheGroupTheOtherPartsExpect) {
   platform::World world;

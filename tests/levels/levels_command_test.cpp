@@ -45,6 +45,12 @@ constexpr const char* kIceDeadEnd = R"({"cameraSize": 10, "boxes": [{"color": "R
   {"x": -3, "z": 0, "colors": [{"color": "Red"}]}, {"x": 0, "z": -3, "colors": [{"color": "Red"}]},
   {"x": 3, "z": 1, "colors": [{"color": "Red"}], "ice": true}]})";
 
+// The upper hammer's last ray meets the lower one's collider beside its drawn handle: a cover
+// the player cannot see.
+constexpr const char* kUnseenCover = R"({"cameraSize": 12, "boxes": [{"color": "Red"}], "pins": [
+  {"x": 0, "z": 0, "colors": [{"color": "Red"}]}, {"x": -0.5, "z": -1.7, "layer": 1, "turn": 90, "colors": [{"color": "Red"}]},
+  {"x": 3, "z": -5, "colors": [{"color": "Red"}]}]})";
+
 TEST_F(LevelsCommand, CheckTellsEachFilesVerdictAndExitsWithTheWorst) {
   const struct {
     std::vector<std::string> files;
@@ -53,6 +59,9 @@ TEST_F(LevelsCommand, CheckTellsEachFilesVerdictAndExitsWithTheWorst) {
     const char* err;
   } cases[] = {
       {{(kLevels / "level-1.json").string()}, tapwright::kLevelsOk, "winnable with 5 waiting slots", ""},
+      {{(kLevels / "level-1.json").string()}, tapwright::kLevelsOk, "smallest: tap target 31.2 px (pin 0)", ""},
+      {{Write("unseen.json", kUnseenCover)}, tapwright::kLevelsRefused,
+       "UNFAIR: pin 0 is covered by pin 1, which is not drawn over it: they overlap by 0.00, 0.12 short of 0.12 (3.5 px)", ""},
       {{Write("dead-end.json", kIceDeadEnd)}, tapwright::kLevelsRefused, "NOT winnable with 5 waiting slots", ""},
       {{Write("teal.json", R"({"cameraSize": 10, "boxes": [{"color": "Teal"}], "pins": []})")}, tapwright::kLevelsRefused,
        "refused by the loader", "boxes[0].color: unknown colour \"Teal\""},

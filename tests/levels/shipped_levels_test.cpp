@@ -13,6 +13,7 @@
 #include "bootstrap/game_scene.h"
 #include "levels/level_grade.h"
 #include "levels/level_report.h"
+#include "levels/level_sight.h"
 #include "levels/level_solver.h"
 
 namespace {
@@ -56,6 +57,13 @@ TEST_P(ShippedLevel, IsProvenWinnableWithFiveWaitingSlotsAndItsStoredLineParksTh
   EXPECT_EQ(level->hardLevel, figures.difficulty >= tapwright::level_solver::kHardLevelScore) << "score " << figures.difficulty;
 }
 
+TEST_P(ShippedLevel, DrawsEveryCoverAndKeepsEveryHammerBigEnoughOnAPhone) {
+  const auto level = Load();
+  ASSERT_NE(level, nullptr);
+  const tapwright::level_sight::LevelSight sight = tapwright::level_sight::Survey(*level);
+  for (const std::string& problem : sight.Problems()) ADD_FAILURE() << "level " << GetParam() << ": " << problem;
+}
+
 TEST_P(ShippedLevel, IsNotWonByTakingTheLowestPinFirstFromLevelFourOn) {
   if (GetParam() < 4) GTEST_SKIP() << "the tutorials may be";
   const auto level = Load();
@@ -89,8 +97,9 @@ TEST(ShippedLevels, RiseWithABreatherAfterEveryHardLevelAndGrowToLargeBoards) {
   for (std::size_t from = 10; from + 10 <= scores.size(); from += 10)
     EXPECT_GE(average(from), average(from - 10) - 1.0) << "levels " << from + 1 << " to " << from + 10;
   int large = 0;
-  for (std::size_t i = scores.size() - 10; i < scores.size(); ++i) large += boards[i].hammers >= 60 ? 1 : 0;
-  EXPECT_GE(large, 5) << "the last ten levels: boards of at least 60 hammers";
+  // As large as a board can be with every hammer big enough to tap on a phone (docs/levels.md).
+  for (std::size_t i = scores.size() - 10; i < scores.size(); ++i) large += boards[i].hammers >= 57 ? 1 : 0;
+  EXPECT_GE(large, 5) << "the last ten levels: boards of at least 57 hammers";
   // Every obstacle comes back among the new levels, and the rows of posts are new there.
   tapwright::level_report::BoardCounts seen;
   for (std::size_t i = 10; i < boards.size(); ++i) {
