@@ -253,6 +253,9 @@ int HeadlessDriver::Run(std::istream& in, std::ostream& out) {
 }
 
 bool HeadlessDriver::Record(const std::filesystem::path& file, std::string& error) {
+  // Run refuses such a driver: a recording of it would start from another process's progress
+  // and hold nothing, and would replace the file for no session at all.
+  if (impl_->world->Store().HeldElsewhere()) return true;
   impl_->recorder = Recorder::Create(file, impl_->options, impl_->world->Store(), error);
   return impl_->recorder != nullptr;
 }

@@ -30,7 +30,8 @@ class HeadlessDriver {
 
   /// Writes every input command from now on to `file` (see Recorder), with the store as it is
   /// now as the recording's start: call it before the first command. False, with the reason in
-  /// `error`, when the file cannot be written.
+  /// `error`, when the file cannot be written. Nothing is written while another process holds
+  /// the store (Run refuses to play then).
   bool Record(const std::filesystem::path& file, std::string& error);
   /// Writes the recording's end line (the frame and the state's hash); nothing without one.
   /// The driver does it by itself when it goes, if it has not been done.

@@ -63,8 +63,10 @@ TEST_F(StoreInUseTest, ASecondDriverIsRefusedWithItsExitCodeAndTheFirstPlaysOnUn
   PlayToLevel8WithMoreCoins(first);
   ASSERT_EQ(Saved(), (Values{{"level", 8}, {"money", 1000}}));
 
-  testsupport::DriverProcess second(OnStore());
+  const std::filesystem::path recording = dir_.Path() / "refused.jsonl";
+  testsupport::DriverProcess second(OnStore(), recording);
   EXPECT_EQ(second.Wait(), kStoreInUseExitCode) << second.Log();
+  EXPECT_FALSE(std::filesystem::exists(recording)) << "a refused driver records nothing";
   EXPECT_EQ(second.Output(), "") << "a refused driver answers nothing";
   EXPECT_THAT(second.Log(), HasSubstr(file_.string()));
   EXPECT_THAT(second.Log(), HasSubstr("in use by process " + std::to_string(first.Pid())));

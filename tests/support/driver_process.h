@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -17,7 +18,8 @@ namespace testsupport {
 /// its standard input, its answers and its log come back from its standard output and error.
 class DriverProcess {
  public:
-  explicit DriverProcess(tapwright::GameOptions options) {
+  /// Runs the driver on `options`, recording to `record` when it is given (--record).
+  explicit DriverProcess(tapwright::GameOptions options, const std::filesystem::path& record = {}) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
     std::fflush(nullptr);
@@ -31,7 +33,8 @@ class DriverProcess {
       int code = 1;
       {
         tapwright::HeadlessDriver driver(std::move(options));
-        code = driver.Run(std::cin, std::cout);
+        std::string error;
+        code = !record.empty() && !driver.Record(record, error) ? 1 : driver.Run(std::cin, std::cout);
       }
       std::cout.flush();
       _exit(code);
