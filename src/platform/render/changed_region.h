@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -104,5 +106,40 @@ void ForEachUnmatched(const std::vector<T>& a, const std::vector<T>& b, Hash has
     }
   }
 }
+
+struct Particle;
+struct SceneFrame;
+
+/// What the scene's picture holds (the frame last drawn into it, and where its particles were)
+/// and where a new frame differs from it: wherever a drawn slot, a caster's shadow or a particle
+/// was or now is. A change of camera, light, background or vignette is a change of every pixel.
+class ChangeTracker {
+ public:
+  ChangeTracker();
+  ~ChangeTracker();
+  ChangeTracker(const ChangeTracker&) = delete;
+  ChangeTracker& operator=(const ChangeTracker&) = delete;
+
+  /// The picture holds no frame: the next one is drawn whole.
+  bool HoldsNothing() const { return shown_ == nullptr; }
+  /// The frame it holds was drawn smoothed, or straight into the target (not into its own picture).
+  bool HoldsSmoothed() const;
+  bool HoldsDirect() const;
+  /// The frame looks exactly as the one held (nothing in either moves).
+  bool ShowsAsHeld(const SceneFrame& frame) const;
+  /// Where the frame, on a viewport `size` large, differs from the one held; none when nowhere.
+  /// Holding nothing, it is the whole viewport.
+  std::optional<PixelRect> Region(const SceneFrame& frame, glm::ivec2 size) const;
+  /// The picture holds `frame` from now on (which hands over its picture).
+  void Hold(SceneFrame& frame, bool smoothed, bool direct);
+  void Forget();
+  /// Where `particles`, those of `frame`, are drawn on its viewport.
+  static PixelRect ParticlesRect(const SceneFrame& frame, const std::vector<Particle>& particles);
+
+  struct Shown;  // the frame held (changed_region.cpp)
+
+ private:
+  std::unique_ptr<Shown> shown_;
+};
 
 }  // namespace platform

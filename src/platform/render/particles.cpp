@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <glm/gtc/constants.hpp>
@@ -68,6 +69,43 @@ void AppendBurst(const ParticleEffect& effect, glm::vec3 origin, glm::vec3 right
     particle.color = colour;
     out.push_back(particle);
   }
+}
+
+void TrailPaths::Track(const TrailRenderer& renderer, glm::vec3 position, double now, std::uint64_t frame,
+                       std::vector<Particle>& out) {
+  History& trail = trails_[&renderer];
+  trail.seenInFrame = frame;
+  auto& points = trail.points;
+  if (points.empty() || glm::distance(points.back().second, position) > 1e-4f) points.emplace_back(now, position);
+  points.erase(points.begin(), std::find_if(points.begin(), points.end(),
+                                            [&](const auto& point) { return now - point.first <= renderer.seconds; }));
+  if (points.size() < 2) return;
+  const Color colour = renderer.color;
+  const float spacing = renderer.spacing;
+  // Dots along the path, newest first, thinning and fading towards the oldest.
+  float travelled = 0.0f;
+  float total = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) total += glm::distance(points[i - 1].second, points[i].second);
+  for (std::size_t i = points.size() - 1; i > 0; --i) {
+    const glm::vec3 from = points[i].second, to = points[i - 1].second;
+    const float length = glm::distance(from, to);
+    const float start = std::fmod(spacing - std::fmod(travelled, spacing), spacing);
+    for (float along = start; along < length; along += spacing) {
+      const float share = 1.0f - (travelled + along) / std::max(total, 1e-4f);
+      Particle dot;
+      dot.position = from + (to - from) * (along / std::max(length, 1e-4f));
+      dot.size = renderer.width * (0.3f + 0.7f * share);
+      dot.color = colour;
+      dot.color.a *= share;
+      out.push_back(dot);
+    }
+    travelled += length;
+  }
+}
+
+void TrailPaths::DropUntracked(std::uint64_t frame) {
+  for (auto it = trails_.begin(); it != trails_.end();)
+    it = it->second.seenInFrame == frame ? std::next(it) : trails_.erase(it);
 }
 
 }  // namespace platform

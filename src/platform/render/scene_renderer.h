@@ -1,11 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,17 +10,18 @@
 
 #include "platform/render/changed_region.h"
 #include "platform/render/gl_shader.h"
+#include "platform/render/lit_pass.h"
 #include "platform/render/particles.h"
+#include "platform/render/render_targets.h"
+#include "platform/render/scene_frame.h"
+#include "platform/render/scene_meshes.h"
+#include "platform/render/scene_programs.h"
+#include "platform/render/shadow_pass.h"
 
 namespace platform {
 
 class World;
-class Camera;
-class MeshRenderer;
 class SceneObject;
-class Resources;
-class TrailRenderer;
-struct MeshData;
 
 /// What is drawn over the scene, into the scene's picture (the interface): the scene draws again
 /// wherever either changed, the overlay last.
@@ -39,19 +37,12 @@ class SceneOverlay {
   virtual void DrawOver(glm::ivec2 size) = 0;
 };
 
-/// Counts of the last frame, for benchmarks and tests.
-struct RenderStats {
-  int drawCalls = 0;   ///< glDraw* calls
-  int instances = 0;   ///< mesh slots drawn (an instance per renderer and slot)
-  int particles = 0;   ///< particle quads
-  bool reusedImage = false;  ///< the scene looked as in the frame before: its picture was only copied
-  float redrawnShare = 0.0f;  ///< share of the scene's pixels drawn again (1: all of them)
-};
-
-/// Draws the main camera's view of a world's mesh renderers and particle effects, lit by one
-/// directional light with a shadow map, and the vignette of the camera's post-process volume.
-/// Renderers that share a mesh and slot are drawn in one instanced call; trail renderers draw
-/// their streaks of dots with the particles. The scene is drawn into a picture of its own that is kept
+/// Draws the main camera's view of a world's mesh renderers, trail renderers and particle
+/// effects, lit by one directional light with a shadow map, and the vignette of the camera's
+/// post-process volume. It composes its parts: the programs (scene_programs), the meshes on the
+/// GPU and the instance buffer (scene_meshes), the frame it works out first (scene_frame), the
+/// shadow pass and the lit pass, the targets it draws through (render_targets) and the tracking
+/// of what changed (changed_region). The scene is drawn into a picture of its own that is kept
 /// from frame to frame and copied into the frame: a frame draws again only the part of the
 /// picture where something changed (a slot moved or recoloured, a shadow with its caster,
 /// particles), and a still scene only copies it. Needs a current OpenGL ES 3.0 context for its
@@ -85,99 +76,32 @@ class SceneRenderer {
   int Samples() const;
 
  private:
-  struct GpuMesh;
-  struct Instance;
-  struct DrawItem;
-  struct Frame;
-  struct Target;
-  struct Picture;
-  struct Shown;
-  class ColourTexture;
-  class SceneImage;
-  class Multisampled;
-
-  /// Meshes come from `resources` from now on; those made of another world's (or before a mesh
-  /// was registered) are dropped, with everything that remembers them.
-  void UseMeshesOf(const Resources& resources);
-  void ForgetMeshes();
-  GpuMesh& MeshFor(const std::string& name);
-  void Collect(World& world, Frame& frame);
+  void Collect(World& world, SceneFrame& frame);
+  void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, SceneFrame& frame);
   /// Draws the frame through the multisampled framebuffer into the target; false when there is
   /// none to draw through.
-  bool DrawSmoothed(Frame& frame, glm::ivec2 size, SceneOverlay* overlay);
-  /// Draws the scene and the overlay again where they differ from what shown_ holds (all of it
-  /// without shown_) into `within(region)`, the place that holds them; returns that region, none
-  /// when nothing changed.
+  bool DrawSmoothed(SceneFrame& frame, glm::ivec2 size, SceneOverlay* overlay);
+  /// Draws the scene and the overlay again where they differ from what the picture holds (all of
+  /// it when it holds nothing) into `within(region)`, the place that holds them; returns that
+  /// region, none when nothing changed.
   template <class Within>
-  std::optional<PixelRect> DrawChanges(Frame& frame, glm::ivec2 size, SceneOverlay* overlay, Within within);
-  /// The prepared frame's target has a depth buffer of its own.
-  bool TargetHasDepth() const;
-  void DrawFrame(Frame& frame, const Target& target);
-  /// The part of the picture that differs between what it shows and the frame (none when
-  /// nothing does): wherever a drawn slot, a caster's shadow or a particle was or now is.
-  std::optional<PixelRect> ChangedRegion(const Shown& shown, const Frame& frame, glm::ivec2 size) const;
-  /// Where a caster's shadow may fall, on a viewport `size` large.
-  PixelRect ShadowRect(const Frame& frame, const MeshData& mesh, const glm::mat4& model, float floorY,
-                       glm::ivec2 size) const;
-  PixelRect ParticlesRect(const Frame& frame) const;
-  template <std::size_t N>
-  static PixelRect ScreenRect(const glm::mat4& viewProjection, const std::array<glm::vec3, N>& points, glm::ivec2 size);
-  /// Copies a region of a picture of the scene, as large as the target's viewport, into it.
-  void DrawPicture(unsigned texture, const Target& target, const PixelRect& region) const;
-  void CollectObject(SceneObject& object, const glm::mat4& parentMatrix, Frame& frame);
-  void MarkFloors(Frame& frame) const;
-  void FitShadow(Frame& frame) const;
-  void DrawShadowPass(const Frame& frame);
-  void DrawItems(const Frame& frame, const std::vector<DrawItem>& items, bool transparent);
-  void UseLitProgram(const GlProgram& program, const Frame& frame) const;
-  void DrawParticles(const Frame& frame);
-  void DrawVignette(const Frame& frame);
-  void UploadInstances(const std::vector<Instance>& instances);
-  /// Points every per-instance attribute (model matrix, colour, emission) at the instances
-  /// from `firstInstance` on in the instance buffer.
-  void BindInstanceAttributes(std::size_t firstInstance);
+  std::optional<PixelRect> DrawChanges(SceneFrame& frame, glm::ivec2 size, SceneOverlay* overlay, Within within);
+  void DrawFrame(SceneFrame& frame, const Target& target);
 
-  std::unique_ptr<Frame> frame_;  // the prepared frame
-  std::unique_ptr<SceneImage> image_;  // the scene's picture, without smoothing
-  std::unique_ptr<Shown> shown_;       // what the picture (or the smoothed one) holds
+  ScenePrograms programs_;
+  SceneMeshes meshes_;
+  InstanceBuffer instances_;
+  ShadowPass shadow_;
+  LitPass lit_;
+  PictureCopy pictureCopy_;
+  SceneImage image_;                            // the scene's picture, without smoothing
   std::unique_ptr<Multisampled> multisampled_;  // none when the scene is drawn with one sample
-  GlProgram picture_;
-  unsigned pictureVertexArray_ = 0;
-  unsigned pictureReadFramebuffer_ = 0;  // the picture's texture as the source of a blit
-  GlProgram lit_;
-  GlProgram floor_;
-  GlProgram depth_;
-  GlProgram particle_;
-  GlProgram vignette_;
-  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
-  std::set<std::string, std::less<>> unknownMeshes_;  // names already reported
-  const Resources* meshResources_ = nullptr;  // where meshes_ came from
-  std::uint64_t meshesStamp_ = 0;             // its meshes' stamp then
-  unsigned instanceBuffer_ = 0;
-  std::size_t instanceCapacity_ = 0;
-  unsigned shadowTexture_ = 0;
-  unsigned coverageTexture_ = 0;  // where a caster covers the light's view (1) or not (0)
-  unsigned shadowFramebuffer_ = 0;
-  unsigned quadVertexArray_ = 0;
-  unsigned quadBuffer_ = 0;
-  unsigned particleBuffer_ = 0;
-  unsigned vignetteVertexArray_ = 0;
-  unsigned vignetteBuffer_ = 0;
-  int vignetteVertexCount_ = 0;
-  std::vector<Particle> particles_;
-  /// Where a trail's object has been lately, newest last (game seconds, world position).
-  struct TrailHistory {
-    std::vector<std::pair<double, glm::vec3>> points;
-    std::uint64_t seenInFrame = 0;
-  };
-  void TrackTrail(const TrailRenderer& renderer, const glm::mat4& matrix);
-  void DropStaleTrails();
-  std::map<const TrailRenderer*, TrailHistory> trails_;
+  ChangeTracker changes_;                       // what the picture (or the smoothed one) holds
+  std::unique_ptr<SceneFrame> frame_;           // the prepared frame
+  std::vector<Particle> particles_;             // the prepared frame's particles and trail dots
+  TrailPaths trails_;
   std::uint64_t frameCount_ = 0;
-  double now_ = 0.0;
-  // What the shadow map holds: drawn again only when a caster or the light has moved.
-  std::vector<std::pair<const GpuMesh*, glm::mat4>> shadowCasters_;
-  glm::mat4 shadowLight_{0.0f};
+  double now_ = 0.0;  // the prepared frame's game time, seconds
   RenderStats stats_;
 };
 
