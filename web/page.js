@@ -262,6 +262,9 @@
   const kPlayingTab = "tapwright-playing-tab";
   const kTakeOverOnLoad = "tapwright-take-over";
   const kHandOverMillis = 1000;
+  const kLeftAt = "tapwright-playing-tab-left";
+  const kReloadMillis = 3000; // how long a waiting tab leaves the lock to a tab that reloads
+  const kTakeBackMillis = 10000; // how soon after it left a tab that played takes its place back
   const tabId = typeof crypto.randomUUID === "function" ? crypto.randomUUID() : `${Date.now()}-${Math.random()}`;
   const tabs = typeof BroadcastChannel === "function" ? new BroadcastChannel(kProgressName) : null;
   let playing = false;
@@ -316,7 +319,10 @@
 
   async function takeOver() {
     element("elsewhere").hidden = true;
-    if (navigator.locks) await requestLock({ steal: true }, standAside);
+    if (navigator.locks) {
+      if (await requestLock({ ifAvailable: true }, standAside)) return play();
+      await requestLock({ steal: true }, standAside);
+    }
     const progress = await handedOver();
     if (progress !== null && storageOrNull(() => localStorage.getItem(kProgressName)) !== progress) {
       storageOrNull(() => localStorage.setItem(kProgressName, progress));
@@ -335,7 +341,7 @@
     element("message").hidden = true;
     element("notice").hidden = true;
     showElsewhere(() => {
-      sessionStorage.setItem(kTakeOverOnLoad, "1");
+      storageOrNull(() => sessionStorage.setItem(kTakeOverOnLoad, String(Date.now())));
       location.reload();
     });
     // Looked at again once the other tab has gone, this one plays again, from what it left.
@@ -353,7 +359,8 @@
       clearTimeout(timer);
       if (document.visibilityState !== "visible") return;
       navigator.locks.query().then(({ held }) => {
-        if (held.some((lock) => lock.name === kProgressName)) {
+        const leftAt = Number(storageOrNull(() => localStorage.getItem(kLeftAt)) ?? 0);
+        if (held.some((lock) => lock.name === kProgressName) || Date.now() - leftAt < kReloadMillis) {
           timer = setTimeout(look, 1000);
           return;
         }
@@ -371,10 +378,20 @@
     element("elsewhere").hidden = false;
   }
 
+  // A playing tab that reloads takes its place back: another tab in sight may have taken the
+  // lock in the moment between (it waits a little for that, kReloadMillis, but a slow reload
+  // may take longer).
+  window.addEventListener("pagehide", () => {
+    if (!playing) return;
+    storageOrNull(() => sessionStorage.setItem(kTakeOverOnLoad, String(Date.now())));
+    storageOrNull(() => localStorage.setItem(kLeftAt, String(Date.now())));
+  });
+
   /// Resolves once this tab plays: at once when no other tab does, when the player asks to play
   /// here, or once the other tab has gone while this one is in sight.
   function holdProgress() {
-    const takeOverNow = storageOrNull(() => sessionStorage.getItem(kTakeOverOnLoad)) !== null;
+    const leftAt = Number(storageOrNull(() => sessionStorage.getItem(kTakeOverOnLoad)) ?? -Infinity);
+    const takeOverNow = Date.now() - leftAt < kTakeBackMillis;
     storageOrNull(() => sessionStorage.removeItem(kTakeOverOnLoad));
     // Without Web Locks (an old browser) the newest tab plays and the others stand aside.
     if (!navigator.locks || takeOverNow) return takeOver();
