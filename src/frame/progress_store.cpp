@@ -28,23 +28,25 @@ struct StoredRange {
   int min;
   int max;
   const char* what;  ///< what a value of the range is, for the repair message
+  /// A setting reads as on only when it is 1, so any other value is repaired to off, the
+  /// meaning it already had; a number goes to the nearest end of its range.
+  bool setting = false;
 };
 
 constexpr StoredRange kStoredRanges[] = {
     {keys::kLevel, 1, INT_MAX, "a level number (levels count from 1)"},
     {keys::kMoney, 0, INT_MAX, "a coin total"},
     {keys::kWood, 0, INT_MAX, "a wood total"},
-    {keys::kSound, 0, 1, "a setting (0 or 1)"},
-    {keys::kVibration, 0, 1, "a setting (0 or 1)"},
-    {keys::kColorMarks, 0, 1, "a setting (0 or 1)"},
+    {keys::kSound, 0, 1, "a setting (0 or 1)", true},
+    {keys::kVibration, 0, 1, "a setting (0 or 1)", true},
+    {keys::kColorMarks, 0, 1, "a setting (0 or 1)", true},
     {keys::kSlotCount, 0, INT_MAX, "a number of uses"},
     {keys::kAutoCount, 0, INT_MAX, "a number of uses"},
 };
 
-/// value + amount, held within [min, max] (computed wide, so nothing overflows).
-int AddWithin(int value, int amount, int min, int max) {
-  const long long sum = static_cast<long long>(value) + amount;
-  return static_cast<int>(std::clamp<long long>(sum, min, max));
+int RepairedValue(const StoredRange& range, int stored) {
+  if (stored >= range.min && stored <= range.max) return stored;
+  return range.setting ? 0 : std::clamp(stored, range.min, range.max);
 }
 
 /// Puts every stored value that no run of the game can have written (a hand-edited or
@@ -55,7 +57,7 @@ void RepairStoredValues(platform::KeyValueStore& store) {
   for (const StoredRange& range : kStoredRanges) {
     if (!store.HasKey(range.key)) continue;
     const int stored = store.GetInt(range.key);
-    const int valid = std::clamp(stored, range.min, range.max);
+    const int valid = RepairedValue(range, stored);
     if (valid == stored) continue;
     platform::LogWarning(kModule, std::string("the stored \"") + range.key + "\" was " + std::to_string(stored) +
                                       ", which is not " + range.what + "; it is repaired to " + std::to_string(valid));
@@ -66,6 +68,11 @@ void RepairStoredValues(platform::KeyValueStore& store) {
 }
 
 }  // namespace
+
+int AddWithin(int value, int amount, int min, int max) {
+  const long long sum = static_cast<long long>(value) + amount;
+  return static_cast<int>(std::clamp<long long>(sum, min, max));
+}
 
 // ---- DataManager ----------------------------------------------------------------------------
 

@@ -24,6 +24,10 @@ inline constexpr const char* kTutorialSample = "tutorial-sample";
 inline constexpr const char* kColorMarks = "colormarks";
 }  // namespace keys
 
+/// value + amount, held within [min, max] (computed wide, so nothing overflows): totals and
+/// counts stop at their ends instead of wrapping.
+int AddWithin(int value, int amount, int min, int max);
+
 /// The level whose start unlocks the add-slot booster.
 inline constexpr int kSlotUnlockLevel = 5;
 /// The level whose start unlocks the auto merger.
@@ -32,8 +36,8 @@ inline constexpr int kAutoUnlockLevel = 15;
 /// Wraps the persistent store for the five core values. App-wide: the first instance is
 /// kept across scene loads; later copies remove themselves at once. When it reads the store
 /// it first repairs every stored value outside its range (level below 1, negative totals or
-/// booster counts, settings other than 0 and 1) to the nearest valid one, with one warning
-/// per key.
+/// booster counts) to the nearest valid one, and a setting other than 0 and 1 (which reads
+/// as off) to 0, with one warning per key.
 class DataManager final : public platform::Component {
  public:
   static inline platform::Ref<DataManager> instance;

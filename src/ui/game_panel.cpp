@@ -284,7 +284,7 @@ void GamePanel::Buy(int price, int& count, const char* key) {
   MarketClose();
   // The uses are written before the coins are taken, so the save that the payment makes keeps
   // them too: a quit right after buying never costs coins for uses that are then gone.
-  count += kPackUses;
+  count = AddWithin(count, kPackUses, 0, INT_MAX);
   StoreOf(*this).SetInt(key, count);
   game->AddMoney(-price);
 }
@@ -326,7 +326,7 @@ void GamePanel::UnlockClose() {
   if (level == kSlotUnlockLevel) {
     SetShown(lockslotimg, false);
     lockedSlot = false;
-    addSlotCount += 1;
+    addSlotCount = AddWithin(addSlotCount, 1, 0, INT_MAX);
     store.SetInt(keys::kSlotCount, addSlotCount);
     SetInteractable(addslotbtn, true);
   }
@@ -335,7 +335,7 @@ void GamePanel::UnlockClose() {
     SetShown(lockslotimg, false);
     lockedAuto = false;
     lockedSlot = false;
-    autoMergeCount += 1;
+    autoMergeCount = AddWithin(autoMergeCount, 1, 0, INT_MAX);
     store.SetInt(keys::kAutoCount, autoMergeCount);
     SetInteractable(autohammerbtn, true);
   }

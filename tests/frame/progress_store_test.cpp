@@ -100,23 +100,25 @@ void PrintTo(const SettingCase& c, std::ostream* out) { *out << "stored " << c.s
 
 class StoredSettingTest : public ProgressStoreTest, public ::testing::WithParamInterface<SettingCase> {};
 
-// A setting outside 0/1 is repaired to the nearer of the two.
-TEST_P(StoredSettingTest, ReadsAsTheNearestFlag) {
+// Only a stored 1 is on: any other value reads as off (and is repaired to 0, which says so).
+TEST_P(StoredSettingTest, IsOnOnlyWhenItIsOne) {
   Boot({{"sound", GetParam().stored}, {"vibration", GetParam().stored}});
   EXPECT_EQ(Data().sound, GetParam().on);
   EXPECT_EQ(Data().vibration, GetParam().on);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredSettingTest,
-                         ::testing::Values(SettingCase{1, true}, SettingCase{0, false}, SettingCase{2, true},
+                         ::testing::Values(SettingCase{1, true}, SettingCase{0, false}, SettingCase{2, false},
                                            SettingCase{-1, false}),
                          testsupport::CaseName());
 
-TEST_F(ProgressStoreTest, TogglingARepairedSettingStoresTheFlippedFlag) {
+TEST_F(ProgressStoreTest, AStoredSettingOfTwoIsOffAndTogglingItStoresOne) {
   Boot({{"sound", 2}, {"vibration", -4}});
-  Data().SetSound(!Data().sound);
   EXPECT_FALSE(Data().sound);
-  EXPECT_EQ(store_->Saved("sound"), 0);
+  EXPECT_FALSE(Data().vibration);
+  Data().SetSound(!Data().sound);
+  EXPECT_TRUE(Data().sound);
+  EXPECT_EQ(store_->Saved("sound"), 1);
   Data().SetVibration(!Data().vibration);
   EXPECT_TRUE(Data().vibration);
   EXPECT_EQ(store_->Saved("vibration"), 1);
@@ -229,7 +231,7 @@ void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.key << "=" << c
 
 class StoredValueRepairTest : public ProgressStoreTest, public ::testing::WithParamInterface<RepairCase> {};
 
-TEST_P(StoredValueRepairTest, IsRepairedToTheNearestValidValueWithOneMessage) {
+TEST_P(StoredValueRepairTest, IsRepairedToAValidValueOfTheSameMeaningWithOneMessage) {
   testsupport::LogCapture log;
   Boot({{GetParam().key, GetParam().stored}});
   EXPECT_EQ(store_->Saved(GetParam().key), GetParam().repaired);
@@ -243,9 +245,9 @@ TEST_P(StoredValueRepairTest, IsRepairedToTheNearestValidValueWithOneMessage) {
 INSTANTIATE_TEST_SUITE_P(Values, StoredValueRepairTest,
                          ::testing::Values(RepairCase{"level", 0, 1}, RepairCase{"level", INT_MIN, 1},
                                            RepairCase{"money", -3, 0}, RepairCase{"wood", -1, 0},
-                                           RepairCase{"sound", 2, 1}, RepairCase{"vibration", -7, 0},
-                                           RepairCase{"colormarks", 3, 1}, RepairCase{"slotcount", -2, 0},
-                                           RepairCase{"autocount", -1, 0}),
+                                           RepairCase{"sound", 2, 0}, RepairCase{"vibration", -7, 0},
+                                           RepairCase{"colormarks", 3, 0},
+                                           RepairCase{"slotcount", -2, 0}, RepairCase{"autocount", -1, 0}),
                          testsupport::CaseName());
 
 TEST_F(ProgressStoreTest, ARepairedLevelIsPlayedFromItsRepairedValue) {

@@ -223,6 +223,33 @@ TEST_P(MarketTest, OneCoinShortShowsTheNoticeForTwoAndAHalfSecondsAndBuysNothing
 
 INSTANTIATE_TEST_SUITE_P(Boosters, MarketTest, ::testing::Values(kSlotBooster, kAutoBooster), testsupport::CaseName());
 
+// A count of uses at the largest number stays there: closing the unlock window of level 5 or
+// 15 neither overflows nor wraps it to a negative count.
+struct FullCountCase {
+  int level;
+  const char* countKey;
+};
+
+void PrintTo(const FullCountCase& c, std::ostream* out) { *out << c.countKey << " at level " << c.level; }
+
+class FullCountTest : public ::testing::TestWithParam<FullCountCase> {};
+
+TEST_P(FullCountTest, ClosingTheUnlockWindowLeavesItAtTheLargestNumber) {
+  const FullCountCase& c = GetParam();
+  GameWorld game({.levels = SameLevels(tapwright::kAutoUnlockLevel), .store = {{"level", c.level}, {c.countKey, INT_MAX}}});
+  game.Boot();
+  ASSERT_TRUE(game.Press("unlock_close"));
+  const bool slot = std::string(c.countKey) == "slotcount";
+  EXPECT_EQ(slot ? Panel().addSlotCount : Panel().autoMergeCount, INT_MAX);
+  EXPECT_EQ(game.Stored(c.countKey), INT_MAX);
+  game.Step();
+  EXPECT_EQ((slot ? Panel().addSlotCountTEXT : Panel().autoMergeCountTEXT)->text, "2147483647");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FullCountTest,
+                         ::testing::Values(FullCountCase{tapwright::kSlotUnlockLevel, "slotcount"},
+                                           FullCountCase{tapwright::kAutoUnlockLevel, "autocount"}));
+
 // ---- auto merger ------------------------------------------------------------------------------
 
 /// The hammers the auto merger took, by pin index.
