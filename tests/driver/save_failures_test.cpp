@@ -1,6 +1,8 @@
 // A store that cannot be written: the saved progress is still played, the window shows a notice,
 // and every command during which a save failed answers an error (while it still takes effect).
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -83,6 +85,28 @@ TEST_F(SaveFailuresTest, AStoreKeptInMemoryOnPurposeSavesWithoutComplaint) {
   EXPECT_EQ(Ask(driver, {{"cmd", "store_set"}, {"key", "level"}, {"value", 2}})["ok"], true);
   Ask(driver, {{"cmd", "wait"}, {"seconds", 0.5}});
   EXPECT_EQ(Ask(driver, {{"cmd", "state"}})["ui"]["saveNotice"]["shown"], false);
+}
+
+TEST_F(SaveFailuresTest, ASaveBeyondTheFileSizeLimitShowsTheNoticeAndThePlayGoesOn) {
+  {
+    HeadlessDriver driver(OnStore(file_));
+    for (int i = 0; i < 3000; ++i) driver.GetWorld().Store().SetInt("filler " + std::to_string(i), i);
+    ASSERT_EQ(Ask(driver, {{"cmd", "store_set"}, {"key", "level"}, {"value", 2}})["ok"], true);
+  }
+  const auto limit = static_cast<rlim_t>(std::filesystem::file_size(file_));
+  const auto playPastTheLimit = [&] {
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+    HeadlessDriver driver(OnStore(file_));
+    std::string error;
+    for (int i = 0; i < 200 && error.empty(); ++i)
+      error = Ask(driver, {{"cmd", "store_set"}, {"key", "filler " + std::to_string(i)}, {"value", -i}})
+                  .value("error", "");
+    Ask(driver, {{"cmd", "wait"}, {"seconds", 0.5}});
+    const json notice = Ask(driver, {{"cmd", "state"}})["ui"]["saveNotice"];
+    _exit(error.starts_with("progress not saved") && notice["shown"] == true ? 0 : 1);
+  };
+  EXPECT_EXIT(playPastTheLimit(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

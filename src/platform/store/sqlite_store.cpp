@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <csignal>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -17,6 +18,13 @@ namespace platform {
 namespace {
 
 constexpr const char* kModule = "store";
+/// How long opening the store waits for another program to let go of it: at start-up a wait
+/// costs no frame.
+constexpr int kOpenWaitMs = 2000;
+/// How long a save waits for another program's write lock: about a frame and a half. A save
+/// that finds the store still busy fails (its writes go with the next save), so play never
+/// stops for it; the store's close waits kOpenWaitMs once more for what is still pending.
+constexpr int kSaveWaitMs = 25;
 
 struct DbCloser {
   void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -222,7 +230,7 @@ OpenedFile ReadWithoutWriting(const std::filesystem::path& file) {
     opened = OpenedFile{};
     opened.db.reset(raw);
     if (rc != SQLITE_OK) continue;
-    sqlite3_busy_timeout(raw, 2000);
+    sqlite3_busy_timeout(raw, kOpenWaitMs);
     if (!ReadStore(raw, opened)) return opened;
   }
   return OpenedFile{};
@@ -235,8 +243,8 @@ MaybeFailure OpenFile(const std::filesystem::path& file, OpenedFile& opened) {
   opened.db.reset(raw);
   if (rc != SQLITE_OK) return FailureFromSqlite(raw, rc, "opening it");
   sqlite3_extended_result_codes(raw, 1);
-  // Another copy of the game may hold the file for a moment; wait instead of failing.
-  sqlite3_busy_timeout(raw, 2000);
+  // Another program may hold the file for a moment; wait instead of failing.
+  sqlite3_busy_timeout(raw, kOpenWaitMs);
   // Until the file has proved to be ours, closing it must not fold its -wal file into
   // it (and delete the -wal): a damaged file is kept exactly as it was found.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -336,11 +344,23 @@ SqliteStore::SqliteStore(std::filesystem::path file, std::unique_ptr<StoreLock> 
     : file_(std::move(file)), lock_(std::move(lock)), db_(db), upsert_(upsert), values_(std::move(values)) {}
 
 SqliteStore::~SqliteStore() {
+  // A save that only found the store busy is not given up: the close can afford to wait.
+  if (lastSaveBusy_ && !dirty_.empty()) {
+    sqlite3_busy_timeout(db_, kOpenWaitMs);
+    if (!WriteDirtyKeys()) {
+      sqlite3_reset(upsert_);
+      LogError(kModule, "could not save progress to " + file_.string() + " as the game closed (" + sqlite3_errmsg(db_) +
+                            "); the changes since the last save are lost");
+    }
+  }
   sqlite3_finalize(upsert_);
   sqlite3_close_v2(db_);
 }
 
 std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::filesystem::path& file) {
+  // Past a file-size limit (ulimit -f) the system would kill the game in the middle of a save;
+  // ignored, the write fails with EFBIG and the save is an ordinary failed one.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::error_code folderError;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), folderError);
   if (folderError) {
@@ -417,17 +437,24 @@ bool SqliteStore::Save() {
     CountSuccessfulSave();
     return true;
   }
+  sqlite3_busy_timeout(db_, kSaveWaitMs);
   if (WriteDirtyKeys()) {
     dirty_.clear();
+    lastSaveBusy_ = false;
+    loggedFailure_.clear();
     CountSuccessfulSave();
     return true;
   }
-  const std::string reason = sqlite3_errmsg(db_);
+  lastSaveBusy_ = (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY;
+  const std::string reason =
+      lastSaveBusy_ ? "another program holds its write lock; the next save tries again" : sqlite3_errmsg(db_);
   sqlite3_reset(upsert_);
   if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  LogError(kModule, "could not save progress to " + file_.string() + " (" + reason +
-                        "); the changes are kept and go with the next save");
-  CountFailedSave("could not save progress to " + file_.string() + " (" + reason + ")");
+  const std::string failure = "could not save progress to " + file_.string() + " (" + reason + ")";
+  // Told once for a run of saves failing alike (a lock held for minutes fails every save).
+  if (failure != loggedFailure_) LogError(kModule, failure + "; the changes are kept and go with the next save");
+  loggedFailure_ = failure;
+  CountFailedSave(failure);
   return false;
 }
 

@@ -19,7 +19,10 @@ class StoreLock;
 /// Every value is read into memory when the file is opened; SetInt changes the
 /// memory copy and marks the key, and Save writes all marked keys in a single
 /// transaction, so a crash during a save leaves the values of the previous save.
-/// Writes that were never saved are lost when the store is destroyed.
+/// A save waits at most 25 ms for another program's write lock: one that finds the store
+/// busy fails and its writes go with the next save, or with the store's close, which waits
+/// up to 2 s for them. Repeated failures for one reason are logged once. Other writes that
+/// were never saved are lost when the store is destroyed.
 class SqliteStore final : public KeyValueStore {
  public:
   /// Opens (or creates) the store file. Never fails: a file that is not a usable
@@ -56,6 +59,8 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* upsert_;
   std::map<std::string, int> values_;
   std::set<std::string> dirty_;
+  bool lastSaveBusy_ = false;   ///< the last save failed only because another program held the lock
+  std::string loggedFailure_;   ///< the failure last logged, until a save succeeds
 };
 
 }  // namespace platform

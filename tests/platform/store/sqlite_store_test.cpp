@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <functional>
 #include <map>
 #include <string>
@@ -147,6 +151,83 @@ TEST_F(SqliteStoreTest, FailedSaveKeepsThePreviousSaveAndRetriesLater) {
   RunSql(file_, "DROP TRIGGER refuse;");
   EXPECT_TRUE(store->Save()) << "the failed writes stay pending for the next save";
   EXPECT_EQ(OpenStore()->Values(), (std::map<std::string, int>{{"level", 2}, {"money", 50}}));
+}
+
+/// Another program that takes the store's write lock (once made) and lets it go after `ms`.
+class LockHolder {
+ public:
+  LockHolder(const std::filesystem::path& file, int ms)
+      : thread_([this, file, ms] {
+          sqlite3* db = nullptr;
+          sqlite3_open(file.c_str(), &db);
+          sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+          locked_.set_value();
+          std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+          sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+          sqlite3_close(db);
+        }) {
+    locked_.get_future().wait();
+  }
+  ~LockHolder() { LetGo(); }
+  /// Waits until the lock is let go.
+  void LetGo() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::promise<void> locked_;
+  std::thread thread_;
+};
+
+TEST_F(SqliteStoreTest, ASaveWhileAnotherProgramHoldsTheWriteLockFailsAtOnceAndTheNextOneCarriesItsWrites) {
+  auto store = OpenStore();
+  store->SetInt("level", 1);
+  ASSERT_TRUE(store->Save());
+  // Half a second of lock: a save that waited for it as long as opening does would succeed.
+  LockHolder holder(file_, 500);
+  store->SetInt("level", 2);
+  EXPECT_FALSE(store->Save());
+  store->SetInt("money", 7);
+  EXPECT_FALSE(store->Save());
+  holder.LetGo();
+  EXPECT_THAT(store->LastSaveFailure(), HasSubstr("another program holds its write lock"));
+  EXPECT_THAT(log_.Messages(LogLevel::Error, "store"), SizeIs(1)) << "a busy store is told once";
+  EXPECT_TRUE(store->Save());
+  EXPECT_EQ(OpenStore()->Values(), (std::map<std::string, int>{{"level", 2}, {"money", 7}}));
+}
+
+TEST_F(SqliteStoreTest, WritesLeftPendingByABusyStoreAreSavedAsItCloses) {
+  auto store = OpenStore();
+  LockHolder holder(file_, 300);
+  store->SetInt("level", 3);
+  EXPECT_FALSE(store->Save());
+  store.reset();  // waits for the lock and saves
+  holder.LetGo();
+  EXPECT_EQ(OpenStore()->Values(), (std::map<std::string, int>{{"level", 3}}));
+}
+
+TEST_F(SqliteStoreTest, AFileSizeLimitMakesASaveFailInsteadOfKillingTheGame) {
+  {
+    // A store larger than the -shm index (32 KiB), so that the limit hits a save, not the open.
+    auto store = OpenStore();
+    for (int i = 0; i < 3000; ++i) store->SetInt("key " + std::to_string(i), i);
+    ASSERT_TRUE(store->Save());
+  }
+  const auto limit = static_cast<rlim_t>(std::filesystem::file_size(file_));
+  ASSERT_GT(limit, 32768u);
+  const auto saveUntilPastTheLimit = [&] {
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto store = OpenStore();
+    // Each save appends pages to the -wal file until one goes past the limit.
+    bool failed = false;
+    for (int i = 0; i < 200 && !failed; ++i) {
+      store->SetInt("key " + std::to_string(i), -i);
+      failed = !store->Save();
+    }
+    _exit(failed && store->LastSaveFailed() && store->CannotSaveReason().empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(saveUntilPastTheLimit(), testing::ExitedWithCode(0), "");
 }
 
 struct DamagedFile {
