@@ -1,4 +1,5 @@
 // The thin executable: reads the command line and hands over to the game library.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "driver/windowed_game.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG, reported like any failed
+  // write (a failed save, a recording or picture that cannot be written), instead of a kill.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const tapwright::CommandLineRead read = tapwright::ReadCommandLine(arguments);
   if (!read.value) {
@@ -19,11 +23,11 @@ int main(int argc, char** argv) {
   const tapwright::CommandLine& line = *read.value;
   switch (line.mode) {
     case tapwright::CommandLine::Mode::Help:
-      std::cout << tapwright::Usage();
-      return 0;
+      std::cout << tapwright::Usage() << std::flush;
+      return std::cout ? 0 : 1;
     case tapwright::CommandLine::Mode::Version:
-      std::cout << tapwright::VersionText() << '\n';
-      return 0;
+      std::cout << tapwright::VersionText() << std::endl;
+      return std::cout ? 0 : 1;
     case tapwright::CommandLine::Mode::Icon:
       return tapwright::RenderIcon(line.icon, std::cerr);
     case tapwright::CommandLine::Mode::Replay:
@@ -44,5 +48,7 @@ int main(int argc, char** argv) {
     std::cerr << "tapwright: " << error << '\n';
     return 1;
   }
-  return driver.Run(std::cin, std::cout);
+  const int code = driver.Run(std::cin, std::cout);
+  if (code != 0) std::cerr << "tapwright: " << driver.Failure() << '\n';
+  return code;
 }

@@ -3,9 +3,14 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/core/json_text.h"
+
 namespace tapwright {
 
-void Fail(std::string entry, std::string problem) { throw LevelProblem{std::move(entry), std::move(problem)}; }
+// A file of a megabyte can name a key of a megabyte: the message keeps its ends.
+void Fail(std::string entry, std::string problem) {
+  throw LevelProblem{platform::Abbreviated(entry), platform::Abbreviated(problem, 400)};
+}
 
 std::string Key(const std::string& path, std::string_view key) {
   return path.empty() ? std::string(key) : path + "." + std::string(key);

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "board/level_layout.h"
 #include "board/level_problem.h"
 #include "board/level_rules.h"
+#include "platform/core/json_text.h"
 
 namespace tapwright {
 
@@ -39,77 +39,6 @@ std::string Join(std::initializer_list<std::string_view> words) {
   return out;
 }
 
-// Builds the document while it catches a key given twice in one object (the JSON library
-// would quietly keep the last one). It sees every element once as it streams past, so reading
-// takes time in proportion to the file; the path of the problem is put together only on failure.
-class DuplicateKeyCheckingParser {
- public:
-  explicit DuplicateKeyCheckingParser(json& document) : dom_(document) {}
-
-  bool null() { return Element() && dom_.null(); }
-  bool boolean(bool value) { return Element() && dom_.boolean(value); }
-  bool number_integer(json::number_integer_t value) { return Element() && dom_.number_integer(value); }
-  bool number_unsigned(json::number_unsigned_t value) { return Element() && dom_.number_unsigned(value); }
-  bool number_float(json::number_float_t value, const json::string_t& text) {
-    return Element() && dom_.number_float(value, text);
-  }
-  bool string(json::string_t& value) { return Element() && dom_.string(value); }
-  bool binary(json::binary_t& value) { return Element() && dom_.binary(value); }
-
-  bool start_object(std::size_t elements) {
-    Element();
-    frames_.push_back({false, -1, {}, {}});
-    return dom_.start_object(elements);
-  }
-  bool key(json::string_t& name) {
-    Frame& frame = frames_.back();
-    frame.key = name;
-    if (!frame.keys.insert(name).second) Fail(Path(), "given twice");
-    return dom_.key(name);
-  }
-  bool end_object() {
-    frames_.pop_back();
-    return dom_.end_object();
-  }
-  bool start_array(std::size_t elements) {
-    Element();
-    frames_.push_back({true, -1, {}, {}});
-    return dom_.start_array(elements);
-  }
-  bool end_array() {
-    frames_.pop_back();
-    return dom_.end_array();
-  }
-  template <class Exception>
-  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
-    return dom_.parse_error(position, token, error);  // throws the library's error
-  }
-
- private:
-  struct Frame {
-    bool array = false;
-    int index = -1;
-    std::string key;
-    std::set<std::string> keys;
-  };
-
-  /// Counts one more element of the list being read.
-  bool Element() {
-    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-    return true;
-  }
-
-  std::string Path() const {
-    std::string path;
-    for (const Frame& frame : frames_)
-      path = frame.array ? tapwright::Element(path, static_cast<std::size_t>(frame.index)) : Key(path, frame.key);
-    return path;
-  }
-
-  nlohmann::detail::json_sax_dom_parser<json> dom_;
-  std::vector<Frame> frames_;
-};
-
 std::string TooLong(std::uintmax_t bytes) {
   return "the file holds " + std::to_string(bytes) + " bytes; a level file may hold at most " +
          std::to_string(kMaxLevelFileBytes) + " (1 MiB)";
@@ -117,18 +46,10 @@ std::string TooLong(std::uintmax_t bytes) {
 
 json ParseJson(std::string_view text) {
   if (text.size() > kMaxLevelFileBytes) Fail("", TooLong(text.size()));
-  try {
-    json document;
-    DuplicateKeyCheckingParser parser(document);
-    json::sax_parse(text.begin(), text.end(), &parser);
-    return document;
-  } catch (const json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 2, ..." without the library's tag.
-    std::string message = e.what();
-    if (const auto tagEnd = message.find("] "); message.starts_with("[json.exception") && tagEnd != std::string::npos)
-      message.erase(0, tagEnd + 2);
-    Fail("", "not valid JSON: " + message);
-  }
+  json document;
+  if (std::optional<platform::JsonFault> fault = platform::ParseStrictJson(text, document))
+    Fail(std::move(fault->path), std::move(fault->problem));
+  return document;
 }
 
 // One JSON object of the file: checks its keys at once (so a misspelt key is named before

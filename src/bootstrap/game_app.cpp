@@ -40,6 +40,17 @@ std::unique_ptr<platform::KeyValueStore> OpenStore(const std::string& storePath)
 #endif
 }
 
+/// The file the store of `storePath` keeps its progress in; empty when it keeps none on disk.
+std::filesystem::path StoreFile(const std::string& storePath) {
+#ifdef __EMSCRIPTEN__
+  (void)storePath;
+  return {};
+#else
+  if (storePath == kMemoryStorePath) return {};
+  return storePath.empty() ? platform::SqliteStore::DefaultPath() : std::filesystem::path(storePath);
+#endif
+}
+
 /// The notification log lies beside the progress: in the player's data folder, or beside a
 /// store file given by hand (a test's, a replay's), so that such runs leave the player's alone.
 std::unique_ptr<platform::PublisherSdk> MakeSdk(const std::string& storePath) {
@@ -97,6 +108,18 @@ void RegisterResources(platform::Resources& resources, const GameOptions& option
 }
 
 }  // namespace
+
+std::string OutputOverwritesStore(const std::filesystem::path& output, const GameOptions& options) {
+  const std::filesystem::path store = StoreFile(options.storePath);
+  if (store.empty()) return {};
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code error;
+    const std::filesystem::path file = store.string() + suffix;
+    if (std::filesystem::equivalent(output, file, error) && !error)
+      return output.string() + " is the progress store " + file.string() + ": writing it would destroy the progress";
+  }
+  return {};
+}
 
 std::filesystem::path AssetsDir() {
   static const std::filesystem::path found = FindAssets();

@@ -39,6 +39,11 @@ struct GameOptions {
 /// The store path that keeps progress in memory only (and writes no SDK log either).
 inline constexpr const char* kMemoryStorePath = ":memory:";
 
+/// Why writing `output` would destroy the progress: it is the store file that `options` name
+/// (or the store's -wal or -shm file), however the path is spelt (compared by identity, so a
+/// link or a relative path is caught too). Empty when `output` is another file.
+std::string OutputOverwritesStore(const std::filesystem::path& output, const GameOptions& options);
+
 /// The folder of the shipped assets (levels, fonts), found from the executable's own place:
 /// installed, `<prefix>/share/tapwright` beside `<prefix>/bin`; in a build tree, the `assets`
 /// link the build puts beside its executables. Never the working directory.

@@ -1,6 +1,8 @@
 #include "driver/headless_driver.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <istream>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include "driver/state_dump.h"
 #include "driver/state_hash.h"
 #include "hammers/pin.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/services/device.h"
 #include "platform/services/input.h"
@@ -42,11 +45,17 @@ double NumberField(const json& command, const char* name) {
   return value.get<double>();
 }
 
+/// A whole number; one beyond the range of long long (only 2^63 and above can be) reads as the
+/// largest, which every range check below refuses.
 long long IntegerField(const json& command, const char* name) {
   const json& value = Field(command, name);
   if (!value.is_number_integer()) throw CommandError{std::string("\"") + name + "\" must be a whole number"};
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(LLONG_MAX)) return LLONG_MAX;
   return value.get<long long>();
 }
+
+/// A name from a command, quoted for a message: a long one by its two ends.
+std::string Quoted(const std::string& name) { return "\"" + platform::Abbreviated(name, 80) + "\""; }
 
 std::string StringField(const json& command, const char* name) {
   const json& value = Field(command, name);
@@ -80,6 +89,7 @@ struct HeadlessDriver::Impl {
   platform::PointerRouter pointer;
   std::unique_ptr<Recorder> recorder;
   int launches = 0;  ///< worlds made so far: a relaunch starts a new store, with no failed saves yet
+  std::string failure;  ///< why an output (the answers, the recording) was not written whole
 
   explicit Impl(GameOptions opts) : options(std::move(opts)) { Launch(); }
 
@@ -114,8 +124,8 @@ struct HeadlessDriver::Impl {
     const long long k = IntegerField(command, "pin");
     const std::vector<Pin*> pins = LevelPins();
     if (k < 0 || k >= static_cast<long long>(pins.size()))
-      throw CommandError{"pin " + std::to_string(k) + " is out of range: the level has " + std::to_string(pins.size()) +
-                         " pins"};
+      throw CommandError{"pin " + command["pin"].dump() + " is out of range: the level has " +
+                         std::to_string(pins.size()) + " pins"};
     platform::SceneObject* group = pins[static_cast<std::size_t>(k)]->pin.Get();
     // The engine only ever taps colliders that are shown; a flown group takes no tap.
     const bool delivered = group != nullptr && group->ActiveInHierarchy();
@@ -143,7 +153,7 @@ struct HeadlessDriver::Impl {
   json Press(const json& command) {
     const std::string name = StringField(command, "control");
     platform::SceneObject* control = FindControl(*world, name);
-    if (control == nullptr) throw CommandError{"no control named \"" + name + "\" is on screen"};
+    if (control == nullptr) throw CommandError{"no control named " + Quoted(name) + " is on screen"};
     auto* rect = control->GetComponent<platform::RectTransform>();
     if (rect == nullptr) throw CommandError{"control \"" + name + "\" has no rectangle"};
     const platform::Canvas* canvas = control->GetComponentInParent<platform::Canvas>();
@@ -160,7 +170,7 @@ struct HeadlessDriver::Impl {
   json Key(const json& command) {
     const std::string name = StringField(command, "key");
     std::optional<platform::Key> key = platform::FromName(name);
-    if (!key) throw CommandError{"unknown key \"" + name + "\""};
+    if (!key) throw CommandError{"unknown key " + Quoted(name)};
     pointer.Deliver(*world, {platform::HostInput::Kind::Key, {}, *key});
     return Ok();
   }
@@ -203,7 +213,7 @@ struct HeadlessDriver::Impl {
     if (cmd == "relaunch") return Relaunch();
     if (cmd == "store_set") return StoreSet(command);
     if (cmd == "state") return DumpState(*world);
-    throw CommandError{"unknown command \"" + cmd + "\""};
+    throw CommandError{"unknown command " + Quoted(cmd)};
   }
 };
 
@@ -213,8 +223,13 @@ HeadlessDriver::~HeadlessDriver() { EndRecording(); }
 platform::World& HeadlessDriver::GetWorld() { return *impl_->world; }
 
 std::string HeadlessDriver::Handle(std::string_view line) {
-  json command = json::parse(line, nullptr, false);
-  if (command.is_discarded()) return json{{"error", "the line is not valid JSON"}}.dump();
+  if (line.size() > kMaxLineBytes) return json{{"error", LineTooLongMessage()}}.dump();
+  json command;
+  if (const std::optional<platform::JsonFault> fault = platform::ParseStrictJson(line, command)) {
+    // Like a level file, a command that gives a key twice is refused rather than half read.
+    if (!fault->keyGivenTwice) return json{{"error", "the line is not valid JSON"}}.dump();
+    return json{{"error", Quoted(fault->path) + " is given twice"}}.dump();
+  }
   try {
     const int launch = impl_->launches;
     const int failedSaves = impl_->world->Store().FailedSaves();
@@ -234,6 +249,31 @@ std::string HeadlessDriver::Handle(std::string_view line) {
   }
 }
 
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  bool tooLong = false;
+  for (int c = buffer->sbumpc(); c != '\n'; c = buffer->sbumpc()) {
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      if (!any) return LineRead::End;
+      break;
+    }
+    any = true;
+    if (line.size() < kMaxLineBytes) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      tooLong = true;
+    }
+  }
+  return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+std::string LineTooLongMessage() {
+  return "the line holds more than " + std::to_string(kMaxLineBytes) + " bytes (1 MiB), the most a line may hold";
+}
+
 int HeadlessDriver::Run(std::istream& in, std::ostream& out) {
   // A driver whose saves could not land would answer every command with an error, and a tool
   // reading its answers could not tell what it played on: it is refused outright.
@@ -244,12 +284,17 @@ int HeadlessDriver::Run(std::istream& in, std::ostream& out) {
     return kStoreInUseExitCode;
   }
   std::string line;
-  while (std::getline(in, line)) {
+  for (LineRead read; (read = ReadLine(in, line)) != LineRead::End;) {
+    if (read == LineRead::TooLong) {
+      out << json{{"error", LineTooLongMessage()}}.dump() << '\n' << std::flush;
+      continue;
+    }
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << Handle(line) << '\n' << std::flush;
   }
   EndRecording();
-  return 0;
+  if (!out) impl_->failure = "the answers could not be written whole (is the output full or closed?)";
+  return impl_->failure.empty() ? 0 : 1;
 }
 
 bool HeadlessDriver::Record(const std::filesystem::path& file, std::string& error) {
@@ -263,7 +308,10 @@ bool HeadlessDriver::Record(const std::filesystem::path& file, std::string& erro
 void HeadlessDriver::EndRecording() {
   if (!impl_->recorder) return;
   impl_->recorder->End(impl_->world->Clock().Frame(), StateHash(*impl_->world));
+  if (impl_->failure.empty()) impl_->failure = impl_->recorder->Failure();
   impl_->recorder.reset();
 }
+
+const std::string& HeadlessDriver::Failure() const { return impl_->failure; }
 
 }  // namespace tapwright

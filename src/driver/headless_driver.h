@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -15,6 +16,21 @@ namespace tapwright {
 /// game, a window or a driver) holds it: the driver answers nothing and changes nothing.
 inline constexpr int kStoreInUseExitCode = 3;
 
+/// The most bytes one line of the protocol may hold (a command, or a line of a recording):
+/// 1 MiB, far more than any command needs, so that no line can make the game read without end.
+inline constexpr std::size_t kMaxLineBytes = 1 << 20;
+
+/// What ReadLine found.
+enum class LineRead { Line, TooLong, End };
+
+/// Reads one line (without its newline) into `line`. A line longer than kMaxLineBytes is read
+/// to its end but not kept (`line` holds its start) and gives TooLong; End when the input has
+/// no more lines.
+LineRead ReadLine(std::istream& in, std::string& line);
+
+/// "the line holds more than 1048576 bytes (1 MiB), the most a line may hold".
+std::string LineTooLongMessage();
+
 /// Runs the game without a window at exactly 1/60 s per frame and answers one JSON command
 /// per line with one JSON line (docs/headless-protocol.md).
 class HeadlessDriver {
@@ -24,9 +40,13 @@ class HeadlessDriver {
 
   /// One command line in, one answer line out (without the newline).
   std::string Handle(std::string_view line);
-  /// Reads commands until the input ends (then ends the recording); returns the process exit code:
-  /// 0, or kStoreInUseExitCode at once, reading nothing, when another process holds the store.
+  /// Reads commands until the input ends (then ends the recording); returns the process exit
+  /// code: 0; kStoreInUseExitCode at once, reading nothing, when another process holds the
+  /// store; or 1 when the answers or the recording could not be written whole (Failure says
+  /// why).
   int Run(std::istream& in, std::ostream& out);
+  /// Empty while every output has been written whole; otherwise what was not.
+  const std::string& Failure() const;
 
   /// Writes every input command from now on to `file` (see Recorder), with the store as it is
   /// now as the recording's start: call it before the first command. False, with the reason in

@@ -1,5 +1,7 @@
 #include "driver/recording.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "driver/command_line.h"
@@ -28,17 +30,35 @@ json Header(const GameOptions& options, const platform::KeyValueStore& store) {
 
 std::unique_ptr<Recorder> Recorder::Create(const std::filesystem::path& file, const GameOptions& options,
                                            const platform::KeyValueStore& store, std::string& error) {
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) {
-    error = "the recording " + file.string() + " cannot be written";
+  if (std::string overwrites = OutputOverwritesStore(file, options); !overwrites.empty()) {
+    error = "--record: " + overwrites;
     return nullptr;
   }
-  std::unique_ptr<Recorder> recorder(new Recorder(std::move(out)));
+  std::ofstream out(file, std::ios::trunc);
+  if (!out) {
+    error = "the recording " + file.string() + " cannot be written (" + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  std::unique_ptr<Recorder> recorder(new Recorder(file, std::move(out)));
   recorder->Write(Header(options, store));
+  if (!recorder->Failure().empty()) {
+    error = recorder->Failure();
+    return nullptr;
+  }
   return recorder;
 }
 
-void Recorder::Write(const json& line) { out_ << line.dump() << '\n' << std::flush; }
+void Recorder::Write(const json& line) {
+  errno = 0;
+  out_ << line.dump() << '\n' << std::flush;
+  Check();
+}
+
+void Recorder::Check() {
+  if (out_ || !failure_.empty()) return;
+  failure_ = "the recording " + file_.string() + " could not be written whole" +
+             (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
+}
 
 void Recorder::Input(long long frame, json command) {
   command["frame"] = frame;
@@ -47,6 +67,9 @@ void Recorder::Input(long long frame, json command) {
 
 void Recorder::End(long long frame, const std::string& hash) {
   Write({{"frame", frame}, {"cmd", "end"}, {"hash", hash}});
+  errno = 0;
+  out_.close();
+  Check();
 }
 
 json CommandOf(const platform::HostInput& input) {

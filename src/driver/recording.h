@@ -24,20 +24,27 @@ inline constexpr int kRecordingVersion = 1;
 class Recorder {
  public:
   /// The file started with its first line; null, with the reason in `error`, when it cannot be
-  /// written. `store` is the store the game has just opened.
+  /// written or is the progress store itself. `store` is the store the game has just opened.
   static std::unique_ptr<Recorder> Create(const std::filesystem::path& file, const GameOptions& options,
                                           const platform::KeyValueStore& store, std::string& error);
 
   /// One input, as a driver command, that arrived after `frame` (it acts in the next frame).
   void Input(long long frame, nlohmann::json command);
-  /// The end of the session after `frame`, with its final state's hash.
+  /// The end of the session after `frame`, with its final state's hash; closes the file.
   void End(long long frame, const std::string& hash);
+  /// Empty while every line has reached the file; otherwise why one did not (a full disk): the
+  /// session plays on, and ends with this message and a failing exit code.
+  const std::string& Failure() const { return failure_; }
 
  private:
-  explicit Recorder(std::ofstream out) : out_(std::move(out)) {}
+  Recorder(std::filesystem::path file, std::ofstream out) : file_(std::move(file)), out_(std::move(out)) {}
   void Write(const nlohmann::json& line);
+  /// Keeps the first failure of the file.
+  void Check();
 
+  std::filesystem::path file_;
   std::ofstream out_;
+  std::string failure_;
 };
 
 /// The driver command that plays a window's input again.

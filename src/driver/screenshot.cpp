@@ -41,6 +41,10 @@ int WritePicture(platform::World& world, glm::ivec2 size, const std::filesystem:
 }  // namespace
 
 int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request, std::ostream& out, std::ostream& err) {
+  if (const std::string overwrites = OutputOverwritesStore(request.output, options); !overwrites.empty()) {
+    err << "tapwright: --screenshot: " << overwrites << '\n';
+    return 1;
+  }
   std::ifstream script;
   if (!request.script.empty()) {
     script.open(request.script);
@@ -53,7 +57,10 @@ int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request,
   if (!context) return 1;
 
   HeadlessDriver driver(options);
-  if (script.is_open()) driver.Run(script, out);
+  if (script.is_open() && driver.Run(script, out) != 0) {
+    err << "tapwright: " << driver.Failure() << '\n';
+    return 1;
+  }
   platform::World& world = driver.GetWorld();
   const long long frames = std::llround(request.afterSeconds * world.Clock().FramesPerSecond());
   for (long long i = 0; i < frames; ++i) world.Step();
@@ -62,6 +69,10 @@ int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request,
 }
 
 int RenderIcon(const std::filesystem::path& output, std::ostream& err) {
+  if (const std::string overwrites = OutputOverwritesStore(output, GameOptions{}); !overwrites.empty()) {
+    err << "tapwright: --icon: " << overwrites << '\n';
+    return 1;
+  }
   const std::unique_ptr<platform::OffscreenContext> context = MakeContext(err);
   if (!context) return 1;
   platform::World world(platform::WorldDef{.screenSize = glm::vec2(kIconSize)});

@@ -50,8 +50,11 @@ std::optional<int> PlayInWindow(const GameOptions& options, bool fullscreen, lon
   platform::GlRenderer renderer(AssetsDir() / "fonts",
                                 {.programBinaries = cache.empty() ? cache : cache / "gl-programs"});
   window->Run(*world, renderer, frames);
-  if (recorder) recorder->End(world->Clock().Frame(), StateHash(*world));
-  return 0;
+  if (!recorder) return 0;
+  recorder->End(world->Clock().Frame(), StateHash(*world));
+  if (recorder->Failure().empty()) return 0;
+  err << "tapwright: " << recorder->Failure() << '\n';
+  return 1;
 }
 
 }  // namespace tapwright

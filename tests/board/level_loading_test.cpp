@@ -89,6 +89,15 @@ std::function<std::string()> PaddedTo(std::size_t bytes) {
   };
 }
 
+/// A pins list 400,000 lists deep (just under the cap) around an object that gives "x" twice.
+std::function<std::string()> DeeplyNestedDuplicate() {
+  return [] {
+    constexpr std::size_t kDepth = 400000;
+    return R"({"cameraSize": 10, "pins": )" + std::string(kDepth, '[') + R"({"x": 1, "x": 1})" +
+           std::string(kDepth, ']') + "}";
+  };
+}
+
 class MalformedFile : public testing::TestWithParam<BadFile> {};
 
 TEST(LevelFile, AFileOfExactlyTheCapIsRead) {
@@ -115,6 +124,10 @@ const BadFile kBadFiles[] = {
     {"KeyGivenTwiceDeepInAList",
      Text(R"({"cameraSize": 10, "pins": [{}, {}, {"colors": [{}, {"color": "Red", "hidden": true, "color": "Red"}]}]})"),
      "level-7.json: pins[2].colors[1].color: given twice"},
+    // Read in one pass whatever the depth; the place is named by its two ends.
+    {"KeyGivenTwiceDeepInNestedLists", DeeplyNestedDuplicate(),
+     "level-7.json: pins[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0...(1199868 bytes)...][0][0]"
+     "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0].x: given twice"},
     {"LongerThanTheCap", PaddedTo(tapwright::kMaxLevelFileBytes + 1),
      "level-7.json: the file holds 1048577 bytes; a level file may hold at most 1048576 (1 MiB)"},
     {"MissingCameraSize", Changed([](json& l) { l.erase("cameraSize"); }), "level-7.json: cameraSize: missing"},

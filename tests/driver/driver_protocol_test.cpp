@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,12 @@ TEST(DriverProtocol, BadLinesAnswerAnErrorAndChangeNothing) {
       {R"({"cmd":"key","key":"F99"})", "unknown key \"F99\""},
       {R"({"cmd":"store_set","key":"money","value":"x"})", "\"value\" must be a whole number"},
       {R"({"cmd":"store_set","key":"money","value":99999999999})", "\"value\" must fit a 32-bit integer"},
+      {R"({"cmd":"store_set","key":"money","value":18446744073709551615})", "\"value\" must fit a 32-bit integer"},
+      {R"({"cmd":"store_set","key":"money","value":-9223372036854775808})", "\"value\" must fit a 32-bit integer"},
+      {R"({"cmd":"frames","n":18446744073709551615})", "\"n\" must lie between 0 and 216000"},
+      // Like a level file, a command that gives a key twice is refused rather than half read.
+      {R"({"cmd":"state","cmd":"relaunch"})", "\"cmd\" is given twice"},
+      {R"({"cmd":"store_set","key":"money","value":1,"value":2})", "\"value\" is given twice"},
   };
   const json before = Ask(driver, R"({"cmd":"state"})");
   for (const auto& c : cases) {
@@ -64,6 +71,36 @@ TEST(DriverProtocol, PinOutOfRangeNamesTheLevelsPinCount) {
   const json answer = Ask(driver, R"({"cmd":"tap","pin":)" + std::to_string(pins) + "}");
   EXPECT_EQ(answer["error"], "pin " + std::to_string(pins) + " is out of range: the level has " +
                                  std::to_string(pins) + " pins");
+  EXPECT_EQ(Ask(driver, R"({"cmd":"tap","pin":18446744073709551615})")["error"],
+            "pin 18446744073709551615 is out of range: the level has " + std::to_string(pins) + " pins");
+}
+
+TEST(DriverProtocol, AHugeNameIsNamedByItsEndsAndAHugeLineIsRefusedUnread) {
+  HeadlessDriver driver(MemoryOptions());
+  const std::string name = "a" + std::string(9998, 'x') + "z";
+  const std::string shortened = "a" + std::string(29, 'x') + "...(9940 bytes)..." + std::string(29, 'x') + "z";
+  EXPECT_EQ(Ask(driver, json{{"cmd", "press"}, {"control", name}}.dump())["error"],
+            "no control named \"" + shortened + "\" is on screen");
+  EXPECT_EQ(Ask(driver, json{{"cmd", name}}.dump())["error"], "unknown command \"" + shortened + "\"");
+
+  // A line of two megabytes of "[" is answered without being kept, and the next line is read.
+  std::istringstream in(std::string(2 << 20, '[') + "\n{\"cmd\":\"frames\",\"n\":2}\n");
+  std::ostringstream out;
+  EXPECT_EQ(driver.Run(in, out), 0);
+  std::istringstream lines(out.str());
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(json::parse(first)["error"], "the line holds more than 1048576 bytes (1 MiB), the most a line may hold");
+  EXPECT_EQ(json::parse(second)["frame"], 2);
+}
+
+TEST(DriverProtocol, AnswersThatCannotBeWrittenEndTheRunWithAFailure) {
+  HeadlessDriver driver(MemoryOptions());
+  std::istringstream in("{\"cmd\":\"frames\",\"n\":2}\n");
+  std::ofstream full("/dev/full");
+  EXPECT_EQ(driver.Run(in, full), 1);
+  EXPECT_NE(driver.Failure().find("could not be written"), std::string::npos) << driver.Failure();
 }
 
 TEST(DriverProtocol, WaitAdvancesWholeFrames) {

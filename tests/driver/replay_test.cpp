@@ -13,6 +13,7 @@
 #include "driver/headless_driver.h"
 #include "driver/recording.h"
 #include "driver/replay.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tapwright {
@@ -161,6 +162,39 @@ TEST_F(RecordingTest, WindowPointerInputsReplayAsTheyWereRouted) {
   EXPECT_EQ(replayed.result["same"], true);
 }
 
+TEST_F(RecordingTest, ARecordingNamingTheProgressStoreIsRefusedAndTheStoreKept) {
+  GameOptions options;
+  options.storePath = (dir_.Path() / "progress.db").string();
+  driver_ = std::make_unique<HeadlessDriver>(options);
+  Ask({{"cmd", "store_set"}, {"key", "level"}, {"value", 9}});
+  std::filesystem::create_symlink(dir_.Path() / "progress.db", dir_.Path() / "session.jsonl");
+  // The same file by another name, by a link, and the store's write-ahead log.
+  for (const std::filesystem::path& file :
+       {dir_.Path() / "." / "progress.db", dir_.Path() / "session.jsonl", dir_.Path() / "progress.db-wal"}) {
+    std::string error;
+    EXPECT_FALSE(driver_->Record(file, error)) << file;
+    EXPECT_THAT(error, HasSubstr("is the progress store")) << file;
+  }
+  Ask({{"cmd", "relaunch"}});
+  EXPECT_EQ(Ask({{"cmd", "state"}})["store"]["level"], 9);
+}
+
+TEST_F(RecordingTest, ARecordingOrAReplayThatCannotBeWrittenWholeFails) {
+  GameOptions options;
+  options.storePath = ":memory:";
+  driver_ = std::make_unique<HeadlessDriver>(options);
+  std::string error;
+  EXPECT_FALSE(driver_->Record("/dev/full", error));
+  EXPECT_EQ(error, "the recording /dev/full could not be written whole (No space left on device)");
+
+  ASSERT_TRUE(driver_->Record(recording_, error)) << error;
+  EndSession();
+  std::ofstream full("/dev/full");
+  std::ostringstream err;
+  EXPECT_EQ(Replay(recording_, full, err), 3);
+  EXPECT_THAT(err.str(), HasSubstr("could not be written"));
+}
+
 struct BadRecording {
   const char* name;
   std::vector<std::string> lines;
@@ -171,19 +205,41 @@ void PrintTo(const BadRecording& bad, std::ostream* out) { *out << bad.name; }
 
 class BadRecordingTest : public testing::TestWithParam<BadRecording> {};
 
-/// The header of a recording of this game on a store in memory.
-const std::string kHeader = json{
-    {"format", "tapwright recording"},
-    {"version", 1},
-    {"game", VersionText()},
-    {"seed", 1},
-    {"developerKeys", true},
-    {"firstScene", "[Scenes]/Start"},
-    {"levels", nullptr},
-    {"store", nullptr}}.dump();
+/// The header of a recording of this game on a store in memory, with one field changed.
+std::string HeaderWith(const char* key = nullptr, const json& value = nullptr) {
+  json header = {{"format", "tapwright recording"},
+                 {"version", 1},
+                 {"game", VersionText()},
+                 {"seed", 1},
+                 {"developerKeys", true},
+                 {"firstScene", "[Scenes]/Start"},
+                 {"levels", nullptr},
+                 {"store", nullptr}};
+  if (key != nullptr) header[key] = value;
+  return header.dump();
+}
 
-TEST_P(BadRecordingTest, IsRefusedNamingTheLine) {
+/// A header whose field is written as it stands in `text` (a number JSON would print otherwise).
+std::string HeaderWithText(const char* key, const char* text) {
+  std::string header = HeaderWith(key, "@");
+  header.replace(header.find("\"@\""), 3, text);
+  return header;
+}
+
+const std::string kHeader = HeaderWith();
+
+/// The header and then `count` relaunches at frame 0.
+std::vector<std::string> Relaunches(int count) {
+  std::vector<std::string> lines{kHeader};
+  lines.insert(lines.end(), static_cast<std::size_t>(count), R"({"cmd":"relaunch","frame":0})");
+  return lines;
+}
+
+TEST_P(BadRecordingTest, IsRefusedNamingTheLineAndLeavesNothingBehind) {
   testsupport::TempDir dir;
+  const std::filesystem::path temporary = dir.Path() / "tmp";
+  std::filesystem::create_directory(temporary);
+  const testsupport::ScopedEnv tmpdir("TMPDIR", temporary.string());
   const std::filesystem::path file = dir.Path() / "bad.jsonl";
   std::ofstream(file) << [] {
     std::string text;
@@ -193,6 +249,7 @@ TEST_P(BadRecordingTest, IsRefusedNamingTheLine) {
   const Replayed replayed = ReplayOf(file);
   EXPECT_EQ(replayed.code, 2);
   EXPECT_EQ(replayed.messages, "tapwright: " + file.string() + ": " + GetParam().message + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the replay's temporary folder is left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,10 +261,68 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"LaterVersion",
                      {R"({"format":"tapwright recording","version":7})"},
                      "line 1: a recording of format version 7; this game plays version 1"},
-        BadRecording{
-            "DamagedHeader",
-            {R"({"format":"tapwright recording","version":1,"seed":"one"})"},
-            "line 1: the header is damaged: [json.exception.type_error.302] type must be number, but is string"},
+        BadRecording{"DamagedHeader",
+                     {R"({"format":"tapwright recording","version":1,"seed":"one"})"},
+                     "line 1: the header is damaged: \"seed\" must be a whole number from 0 to 18446744073709551615, "
+                     "not \"one\""},
+        // Fields of the wrong kind or beyond what their type holds.
+        BadRecording{"FormatNotText",
+                     {HeaderWith("format", 7)},
+                     "line 1: not a recording (its first line must be the header written by --record)"},
+        BadRecording{"VersionAsText",
+                     {HeaderWith("version", "1")},
+                     "line 1: a recording of format version \"1\"; this game plays version 1"},
+        BadRecording{"VersionHuge",
+                     {HeaderWithText("version", "1e300")},
+                     "line 1: a recording of format version 1e+300; this game plays version 1"},
+        BadRecording{"GameNotText", {HeaderWith("game", 5)}, "line 1: the header is damaged: \"game\" must be a string, not 5"},
+        BadRecording{"SeedNegative",
+                     {HeaderWith("seed", -1)},
+                     "line 1: the header is damaged: \"seed\" must be a whole number from 0 to 18446744073709551615, "
+                     "not -1"},
+        BadRecording{"SeedFraction",
+                     {HeaderWith("seed", 1.5)},
+                     "line 1: the header is damaged: \"seed\" must be a whole number from 0 to 18446744073709551615, "
+                     "not 1.5"},
+        BadRecording{"SeedHugeAndNegative",
+                     {HeaderWithText("seed", "-1e300")},
+                     "line 1: the header is damaged: \"seed\" must be a whole number from 0 to 18446744073709551615, "
+                     "not -1e+300"},
+        BadRecording{"DeveloperKeysNotAFlag",
+                     {HeaderWith("developerKeys", 1)},
+                     "line 1: the header is damaged: \"developerKeys\" must be true or false, not 1"},
+        BadRecording{"StoreNotAnObject",
+                     {HeaderWith("store", json::array({1}))},
+                     "line 1: the header is damaged: \"store\" must be an object of whole numbers or null, not array"},
+        BadRecording{"StoredValueHuge",
+                     {HeaderWithText("store", R"({"level":1e300})")},
+                     "line 1: the header is damaged: the stored \"level\" must be a whole number that fits 32 bits, "
+                     "not 1e+300"},
+        BadRecording{"StoredValueBeyond32Bits",
+                     {HeaderWithText("store", R"({"level":99999999999})")},
+                     "line 1: the header is damaged: the stored \"level\" must be a whole number that fits 32 bits, "
+                     "not 99999999999"},
+        BadRecording{"HeaderKeyGivenTwice",
+                     {R"({"format":"tapwright recording","version":1,"seed":1,"seed":2})"},
+                     "line 1: the header is damaged: \"seed\" is given twice"},
+        BadRecording{"CmdGivenTwice",
+                     {kHeader, R"({"cmd":"key","key":"M","cmd":"relaunch","frame":1})"},
+                     "line 2: \"cmd\" is given twice"},
+        BadRecording{"CmdNotText", {kHeader, R"({"cmd":5,"frame":1})"}, "line 2: not an input line"},
+        BadRecording{"FrameBeyond64Bits",
+                     {kHeader, R"({"cmd":"tap","pin":0,"frame":18446744073709551616})"},
+                     "line 2: \"frame\" must be a whole number from 0 to 5184000"},
+        BadRecording{"HeaderTooLong",
+                     {std::string((1 << 20) + 1, '[')},
+                     "line 1: the line holds more than 1048576 bytes (1 MiB), the most a line may hold"},
+        BadRecording{"LineTooLong",
+                     {kHeader, R"({"cmd":"key","key":"M","frame":0})", std::string(3 << 20, '[')},
+                     "line 3: the line holds more than 1048576 bytes (1 MiB), the most a line may hold"},
+        // Refused before any of it plays: ten thousand starts of the game would take hours.
+        BadRecording{"TooManyLaunches",
+                     Relaunches(10000),
+                     "line 10001: a replay may launch the game at most 10000 times (the first launch and its "
+                     "relaunches)"},
         BadRecording{"NotAnInput", {kHeader, "tap 3"}, "line 2: not an input line"},
         BadRecording{"FrameMissing",
                      {kHeader, R"({"cmd":"tap","pin":0})"},

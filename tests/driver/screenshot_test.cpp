@@ -248,6 +248,35 @@ TEST(ScreenshotCommand, AMissingScriptOrUnwritableFileIsReportedAndFails) {
   err.str("");
   EXPECT_EQ(TakeScreenshot(options, unwritable, out, err), 1);
   EXPECT_NE(err.str().find("cannot be written"), std::string::npos) << err.str();
+
+  // A full disk: the picture is cut short, which is a failure too.
+  ScreenshotRequest full;
+  full.output = "/dev/full";
+  err.str("");
+  EXPECT_EQ(TakeScreenshot(options, full, out, err), 1);
+  EXPECT_NE(err.str().find("could not be written whole (No space left on device)"), std::string::npos) << err.str();
+}
+
+TEST(ScreenshotCommand, APictureNamingTheProgressStoreIsRefusedAndTheStoreKept) {
+  testsupport::TempDir dir;
+  GameOptions options;
+  options.storePath = (dir.Path() / "progress.db").string();
+  {
+    HeadlessDriver driver(options);
+    driver.GetWorld().Store().SetInt("level", 7);
+    ASSERT_TRUE(driver.GetWorld().Store().Save());
+  }
+  std::filesystem::create_symlink(dir.Path() / "progress.db", dir.Path() / "shot.png");
+  for (const std::filesystem::path& output :
+       {dir.Path() / "shot.png", dir.Path() / "." / "progress.db"}) {
+    ScreenshotRequest request;
+    request.output = output;
+    std::ostringstream out, err;
+    EXPECT_EQ(TakeScreenshot(options, request, out, err), 1) << output;
+    EXPECT_NE(err.str().find("is the progress store"), std::string::npos) << err.str();
+  }
+  HeadlessDriver driver(options);
+  EXPECT_EQ(driver.GetWorld().Store().GetInt("level"), 7);
 }
 
 }  // namespace
