@@ -38,6 +38,10 @@ using tapwright::LevelContainer;
 /// 100 s (a long run goes round the levels again, each time with a new store).
 constexpr long long kMinVisitFrames = 900;
 constexpr long long kMaxVisitFrames = 6000;
+/// How often a visit is one to an unlock level instead (in percent), and how long it lasts (5 s:
+/// the window, its closing and a little play).
+constexpr int kUnlockVisitPercent = 40;
+constexpr long long kUnlockVisitFrames = 300;
 /// A level in play without a move for this long (10 s: longer than any chain of box changes and
 /// flights) is stuck.
 constexpr int kStuckFrames = 600;
@@ -240,6 +244,9 @@ class Player {
     tapwright::GameOptions options;
     options.storePath = store.string();
     options.seed = plan.seed;
+    // A player's install has the developer keys off: every third seed plays so (H and M then
+    // must do nothing).
+    options.developerKeys = plan.seed % 3 != 0;
     driver_ = std::make_unique<tapwright::HeadlessDriver>(options);
     std::string error;
     if (!plan.recording.empty() && !driver_->Record(plan.recording, error)) failure_ = error;
@@ -250,11 +257,20 @@ class Player {
     Frames(30);
     const std::vector<int> levels = VisitedLevels();
     stats_.shardLevels = levels.size();
-    const long long visitFrames =
-        std::clamp(plan_.frames / static_cast<long long>(levels.size()), kMinVisitFrames, kMaxVisitFrames);
-    for (std::size_t visit = 0; failure_.empty() && stats_.frames < plan_.frames; ++visit) {
-      StartVisit(levels[visit % levels.size()]);
-      const long long until = std::min(plan_.frames, stats_.frames + visitFrames);
+    // The levels' visits share out four fifths of the frames; the unlock visits in between
+    // take the rest.
+    const long long visitFrames = std::clamp(plan_.frames * 4 / (5 * static_cast<long long>(levels.size())),
+                                             kMinVisitFrames, kMaxVisitFrames);
+    for (std::size_t visit = 0; failure_.empty() && stats_.frames < plan_.frames;) {
+      // Now and then a start at an unlock level with its booster still locked, so that the
+      // unlock window comes up (and is closed) often; it takes no level's turn.
+      const bool unlock = random_.Chance(kUnlockVisitPercent);
+      if (unlock) {
+        StartUnlockVisit();
+      } else {
+        StartVisit(levels[visit++ % levels.size()]);
+      }
+      const long long until = std::min(plan_.frames, stats_.frames + (unlock ? kUnlockVisitFrames : visitFrames));
       while (failure_.empty() && stats_.frames < until) {
         Act();
         Frames(1 + random_.Below(45));
@@ -283,15 +299,46 @@ class Player {
   /// The store as a tool would leave it for the level, then a fresh start of the game.
   void StartVisit(int level) {
     stats_.levelsVisited.insert(level);
-    Ask({{"cmd", "store_set"}, {"key", "level"}, {"value", level}});
-    static constexpr int kCoins[] = {0, 250, 300, 600, 5000, INT_MAX - 200};
-    Ask({{"cmd", "store_set"}, {"key", "money"}, {"value", kCoins[random_.Below(6)]}});
+    SetStore(tapwright::keys::kLevel, level);
     // Unlocked boosters mostly; a locked one is unlocked by the window at the start of level 5
     // (add slot) or 15 (auto merger).
-    for (const char* lock : {"lockslot", "lockauto"})
-      Ask({{"cmd", "store_set"}, {"key", lock}, {"value", random_.Chance(60) ? 1 : 0}});
+    for (const char* lock : {tapwright::keys::kLockSlot, tapwright::keys::kLockAuto})
+      SetStore(lock, random_.Chance(60) ? 1 : 0);
+    SetEdgeValues();
     Relaunch();
   }
+
+  /// A start at level 5 or 15 with that level's booster locked: the unlock window opens.
+  void StartUnlockVisit() {
+    const bool slot = random_.Chance(50);
+    SetStore(tapwright::keys::kLevel, slot ? tapwright::kSlotUnlockLevel : tapwright::kAutoUnlockLevel);
+    SetStore(tapwright::keys::kLockSlot, slot ? 0 : random_.Below(2));
+    SetStore(tapwright::keys::kLockAuto, 0);
+    SetEdgeValues();
+    Relaunch();
+  }
+
+  /// Coins, booster counts, the slot index and the settings, often at the ends of their ranges;
+  /// settings and the slot index also beyond what the game writes (a stored setting other than
+  /// 1 reads as off; nothing reads the slot index).
+  void SetEdgeValues() {
+    static constexpr int kCoins[] = {0, 250, 300, 600, 5000, INT_MAX - 200, INT_MAX};
+    static constexpr int kCounts[] = {0, 0, 1, 2, 3, 1000, INT_MAX - 1, INT_MAX};
+    static constexpr int kSettings[] = {0, 1, 1, 2, -1, INT_MAX, INT_MIN};
+    static constexpr int kSlotIndex[] = {0, 1, 3, -1, INT_MAX, INT_MIN};
+    SetStore(tapwright::keys::kMoney, Pick(kCoins));
+    for (const char* count : {tapwright::keys::kSlotCount, tapwright::keys::kAutoCount}) SetStore(count, Pick(kCounts));
+    if (random_.Chance(30)) SetStore(tapwright::keys::kSlotIndex, Pick(kSlotIndex));
+    for (const char* setting : {tapwright::keys::kSound, tapwright::keys::kVibration, tapwright::keys::kColorMarks})
+      if (random_.Chance(25)) SetStore(setting, Pick(kSettings));
+  }
+
+  template <std::size_t N>
+  int Pick(const int (&values)[N]) {
+    return values[random_.Below(static_cast<int>(N))];
+  }
+
+  void SetStore(const char* key, int value) { Ask({{"cmd", "store_set"}, {"key", key}, {"value", value}}); }
 
   void Relaunch() {
     Ask({{"cmd", "relaunch"}});
@@ -300,23 +347,69 @@ class Player {
     Frames(1 + random_.Below(40));
   }
 
+  /// One input, or (now and then) two in the same frame.
   void Act() {
+    // An open unlock window is mostly closed soon, as a player would.
+    if (UnlockWindowShown() && random_.Chance(30)) {
+      Ask({{"cmd", "press"}, {"control", "unlock_close"}});
+      return;
+    }
     const int roll = random_.Below(100);
-    if (roll < 30) {
-      TapFreeHammer();
-    } else if (roll < 40) {
-      TapPin();
-    } else if (roll < 60) {
-      TapScreen();
-    } else if (roll < 85) {
-      PressControl();
-    } else if (roll < 89) {
-      Ask({{"cmd", "key"}, {"key", "M"}});
-    } else if (roll < 90) {
-      Ask({{"cmd", "key"}, {"key", "H"}});
-    } else if (roll < 91) {
+    if (roll < 1) {
       Relaunch();
-    }  // else: only time goes by
+      return;
+    }
+    if (roll < 92) Input();  // else: only time goes by
+    if (random_.Chance(15)) Input();
+  }
+
+  void Input() {
+    const int roll = random_.Below(100);
+    if (roll < 26) {
+      TapFreeHammer();
+    } else if (roll < 34) {
+      TapPin();
+    } else if (roll < 50) {
+      TapScreen();
+    } else if (roll < 72) {
+      PressControl();
+    } else if (roll < 88) {
+      Pointer();
+    } else if (roll < 95) {
+      Ask({{"cmd", "key"}, {"key", "M"}});
+    } else {
+      Ask({{"cmd", "key"}, {"key", "H"}});
+    }
+  }
+
+  /// The window's own input path: a press, and mostly its release (at once, later or elsewhere,
+  /// as a finger slides off); now and then a press is never released.
+  void Pointer() {
+    const glm::vec2 screen = driver_->GetWorld().ScreenSize();
+    json command = {{"cmd", "pointer"},
+                    {"x", random_.Below(static_cast<int>(screen.x) + 1)},
+                    {"y", random_.Below(static_cast<int>(screen.y) + 1)}};
+    if (pressed_) {
+      command["x"] = random_.Chance(70) ? pressedAt_.x : command["x"].get<float>();
+      command["y"] = random_.Chance(70) ? pressedAt_.y : command["y"].get<float>();
+      command["down"] = false;
+      pressed_ = false;
+    } else {
+      command["down"] = true;
+      pressedAt_ = {command["x"].get<float>(), command["y"].get<float>()};
+      pressed_ = random_.Chance(85);  // else the press stays without its release
+      if (pressed_ && random_.Chance(40)) {
+        Ask(command);
+        command["down"] = false;  // released in the same frame
+        pressed_ = false;
+      }
+    }
+    Ask(command);
+  }
+
+  static bool UnlockWindowShown() {
+    const auto* ui = tapwright::UIManager::instance.Get();
+    return ui != nullptr && ui->gamePanel && Shown(ui->gamePanel->unlock);
   }
 
   void TapFreeHammer() {
@@ -390,6 +483,8 @@ class Player {
   Watch watch_;
   std::unique_ptr<tapwright::HeadlessDriver> driver_;
   std::string failure_;
+  bool pressed_ = false;  ///< a pointer press waits for its release
+  glm::vec2 pressedAt_{0.0f};
 };
 
 }  // namespace

@@ -41,7 +41,11 @@ struct MonkeyFailure {
 
 /// A seeded player of the headless game that taps random screen points and free hammers,
 /// presses every control, uses boosters, buys, relaunches and waits, over every shipped level
-/// (as many as the game's levelCount), and checks after every frame: every command is
+/// (as many as the game's levelCount). It also plays through the window's own input path
+/// (pointer presses and releases, some never released), sends two inputs in one frame now and
+/// then, plays every third seed with the developer keys off, starts visits with coins, booster
+/// counts, the slot index and the settings at the ends of their ranges, and often starts at
+/// level 5 or 15 with the booster locked, to close the unlock window. It checks after every frame: every command is
 /// answered; no more hammers wait than there are usable slots; every box's emptySlot lies in
 /// 0...3; coins, wood, level and the booster counts lie in their ranges (in the game and in the
 /// store); no hammer rests off its pin, box and slot while the level is in play; and a level in
