@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int code = driver.Run(std::cin, std::cout);
-  if (code != 0) std::cerr << "tapwright: " << driver.Failure() << '\n';
+  if (!driver.Failure().empty()) std::cerr << "tapwright: " << driver.Failure() << '\n';
   return code;
 }

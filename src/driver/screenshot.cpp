@@ -57,9 +57,9 @@ int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request,
   if (!context) return 1;
 
   HeadlessDriver driver(options);
-  if (script.is_open() && driver.Run(script, out) != 0) {
-    err << "tapwright: " << driver.Failure() << '\n';
-    return 1;
+  if (const int code = script.is_open() ? driver.Run(script, out) : 0; code != 0) {
+    if (!driver.Failure().empty()) err << "tapwright: " << driver.Failure() << '\n';
+    return code;
   }
   platform::World& world = driver.GetWorld();
   const long long frames = std::llround(request.afterSeconds * world.Clock().FramesPerSecond());
