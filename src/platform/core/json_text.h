@@ -9,7 +9,7 @@
 
 namespace platform {
 
-/// What is wrong with a JSON text: where (a path such as "pins[3].colors", empty for the whole
+/// What is wrong with a JSON text: where (a path such as "items[3].name", empty for the whole
 /// text; shortened as Abbreviated does) and what ("given twice", "not valid JSON: ...").
 struct JsonFault {
   bool keyGivenTwice = false;  ///< a key given twice; otherwise the text is not JSON at all
