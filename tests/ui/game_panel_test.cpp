@@ -248,7 +248,8 @@ TEST_P(FullCountTest, ClosingTheUnlockWindowLeavesItAtTheLargestNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, FullCountTest,
                          ::testing::Values(FullCountCase{tapwright::kSlotUnlockLevel, "slotcount"},
-                                           FullCountCase{tapwright::kAutoUnlockLevel, "autocount"}));
+                                           FullCountCase{tapwright::kAutoUnlockLevel, "autocount"}),
+                         testsupport::CaseName());
 
 // ---- auto merger ------------------------------------------------------------------------------
 
