@@ -225,10 +225,11 @@ platform::World& HeadlessDriver::GetWorld() { return *impl_->world; }
 std::string HeadlessDriver::Handle(std::string_view line) {
   if (line.size() > kMaxLineBytes) return json{{"error", LineTooLongMessage()}}.dump();
   json command;
-  if (const std::optional<platform::JsonFault> fault = platform::ParseStrictJson(line, command)) {
+  if (const std::optional<platform::JsonFault> fault = platform::ParseStrictJson(line, command, kMaxLineDepth)) {
     // Like a level file, a command that gives a key twice is refused rather than half read.
-    if (!fault->keyGivenTwice) return json{{"error", "the line is not valid JSON"}}.dump();
-    return json{{"error", Quoted(fault->path) + " is given twice"}}.dump();
+    if (fault->keyGivenTwice) return json{{"error", Quoted(fault->path) + " is given twice"}}.dump();
+    if (fault->tooDeep) return json{{"error", "the line holds " + fault->problem}}.dump();
+    return json{{"error", "the line is not valid JSON"}}.dump();
   }
   try {
     const int launch = impl_->launches;

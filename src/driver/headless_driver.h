@@ -19,6 +19,10 @@ inline constexpr int kStoreInUseExitCode = 3;
 /// The most bytes one line of the protocol may hold (a command, or a line of a recording):
 /// 1 MiB, far more than any command needs, so that no line can make the game read without end.
 inline constexpr std::size_t kMaxLineBytes = 1 << 20;
+/// The deepest a line may nest lists and objects: far more than any command needs, and far less
+/// than the depth at which recording a command (a copy and a dump of it, both recursive) ran out
+/// of stack, as 50,000 did.
+inline constexpr std::size_t kMaxLineDepth = 100;
 
 /// What ReadLine found.
 enum class LineRead { Line, TooLong, End };

@@ -133,9 +133,10 @@ class InputReader {
  private:
   InputLine Checked(const std::string& text) {
     InputLine line{number_, 0, json(), false};
-    if (const std::optional<platform::JsonFault> fault = platform::ParseStrictJson(text, line.command);
-        fault && fault->keyGivenTwice)
-      throw BadRecording{number_, "\"" + fault->path + "\" is given twice"};
+    if (const std::optional<platform::JsonFault> fault = platform::ParseStrictJson(text, line.command, kMaxLineDepth)) {
+      if (fault->keyGivenTwice) throw BadRecording{number_, "\"" + fault->path + "\" is given twice"};
+      if (fault->tooDeep) throw BadRecording{number_, "the line holds " + fault->problem};
+    }
     const json& command = line.command;
     if (!command.is_object() || !command.contains("cmd") || !command["cmd"].is_string())
       throw BadRecording{number_, "not an input line"};
@@ -206,9 +207,10 @@ json ReadHeader(std::istream& in) {
   std::string first;
   if (ReadLine(in, first) == LineRead::TooLong) throw BadRecording{1, LineTooLongMessage()};
   json header;
-  if (const std::optional<platform::JsonFault> fault = platform::ParseStrictJson(first, header);
-      fault && fault->keyGivenTwice)
-    Damaged("\"" + fault->path + "\" is given twice");
+  if (const std::optional<platform::JsonFault> fault = platform::ParseStrictJson(first, header, kMaxLineDepth)) {
+    if (fault->keyGivenTwice) Damaged("\"" + fault->path + "\" is given twice");
+    if (fault->tooDeep) Damaged("it holds " + fault->problem);
+  }
   return header;
 }
 

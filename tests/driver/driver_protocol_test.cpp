@@ -21,6 +21,9 @@ GameOptions MemoryOptions() {
   return options;
 }
 
+/// A relaunch (which would change the frame) with a note nested 101 deep.
+const std::string kTooDeep = R"({"cmd":"relaunch","note":)" + std::string(100, '[') + std::string(100, ']') + "}";
+
 TEST(DriverProtocol, BadLinesAnswerAnErrorAndChangeNothing) {
   HeadlessDriver driver(MemoryOptions());
   Ask(driver, R"({"cmd":"wait","seconds":0.5})");
@@ -49,6 +52,7 @@ TEST(DriverProtocol, BadLinesAnswerAnErrorAndChangeNothing) {
       // Like a level file, a command that gives a key twice is refused rather than half read.
       {R"({"cmd":"state","cmd":"relaunch"})", "\"cmd\" is given twice"},
       {R"({"cmd":"store_set","key":"money","value":1,"value":2})", "\"value\" is given twice"},
+      {kTooDeep.c_str(), "the line holds lists and objects nested more than 100 deep"},
   };
   const json before = Ask(driver, R"({"cmd":"state"})");
   for (const auto& c : cases) {

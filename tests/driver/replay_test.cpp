@@ -29,6 +29,9 @@ std::vector<json> Lines(const std::filesystem::path& file) {
   return lines;
 }
 
+/// Lists nested `depth` deep, with nothing inside.
+std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 void WriteLines(const std::filesystem::path& file, const std::vector<json>& lines) {
   std::ofstream out(file, std::ios::trunc);
   for (const json& line : lines) out << line.dump() << '\n';
@@ -179,6 +182,19 @@ TEST_F(RecordingTest, ARecordingNamingTheProgressStoreIsRefusedAndTheStoreKept) 
   EXPECT_EQ(Ask({{"cmd", "state"}})["store"]["level"], 9);
 }
 
+TEST_F(RecordingTest, ACommandNestedTooDeepIsRefusedBeforeItIsRecorded) {
+  GameOptions options;
+  options.storePath = ":memory:";
+  driver_ = std::make_unique<HeadlessDriver>(options);
+  std::string error;
+  ASSERT_TRUE(driver_->Record(recording_, error)) << error;
+  // Recording it copied and wrote it out, both recursively: 50,000 lists ran out of stack.
+  EXPECT_EQ(json::parse(driver_->Handle(R"({"cmd":"relaunch","note":)" + Nested(50000) + "}"))["error"],
+            "the line holds lists and objects nested more than 100 deep");
+  EndSession();
+  EXPECT_EQ(Lines(recording_).size(), 2u) << "only the header and the end line";
+}
+
 TEST_F(RecordingTest, ARecordingOrAReplayThatCannotBeWrittenWholeFails) {
   GameOptions options;
   options.storePath = ":memory:";
@@ -227,6 +243,7 @@ std::string HeaderWithText(const char* key, const char* text) {
 }
 
 const std::string kHeader = HeaderWith();
+
 
 /// The header and then `count` relaunches at frame 0.
 std::vector<std::string> Relaunches(int count) {
@@ -312,6 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"FrameBeyond64Bits",
                      {kHeader, R"({"cmd":"tap","pin":0,"frame":18446744073709551616})"},
                      "line 2: \"frame\" must be a whole number from 0 to 5184000"},
+        // Past the driver's limit, a copy or a dump of the line would run out of stack.
+        BadRecording{"HeaderNestedTooDeep",
+                     {HeaderWithText("levels", Nested(100).c_str())},
+                     "line 1: the header is damaged: it holds lists and objects nested more than 100 deep"},
+        BadRecording{"LineNestedTooDeep",
+                     {kHeader, R"({"cmd":"relaunch","frame":0,"note":)" + Nested(50000) + "}"},
+                     "line 2: the line holds lists and objects nested more than 100 deep"},
         BadRecording{"HeaderTooLong",
                      {std::string((1 << 20) + 1, '[')},
                      "line 1: the line holds more than 1048576 bytes (1 MiB), the most a line may hold"},

@@ -12,7 +12,7 @@ using json = nlohmann::json;
 // Builds the document as the text streams past, with one frame per open list or object.
 class StrictParser {
  public:
-  explicit StrictParser(json& document) : dom_(document) {}
+  StrictParser(json& document, std::size_t maxDepth) : dom_(document), maxDepth_(maxDepth) {}
 
   bool null() { return Element() && dom_.null(); }
   bool boolean(bool value) { return Element() && dom_.boolean(value); }
@@ -25,6 +25,7 @@ class StrictParser {
   bool binary(json::binary_t& value) { return Element() && dom_.binary(value); }
 
   bool start_object(std::size_t elements) {
+    if (!Opens()) return false;
     Element();
     frames_.push_back({false, 0, objects_.size()});
     objects_.emplace_back();
@@ -45,6 +46,7 @@ class StrictParser {
     return dom_.end_object();
   }
   bool start_array(std::size_t elements) {
+    if (!Opens()) return false;
     Element();
     frames_.push_back({true, 0, 0});
     return dom_.start_array(elements);
@@ -77,6 +79,13 @@ class StrictParser {
     std::set<std::string> keys;
   };
 
+  /// Whether one more list or object may open here.
+  bool Opens() {
+    if (frames_.size() < maxDepth_) return true;
+    fault_ = JsonFault{false, Path(), "lists and objects nested more than " + std::to_string(maxDepth_) + " deep", true};
+    return false;
+  }
+
   /// Counts one more element of the list being read.
   bool Element() {
     if (!frames_.empty() && frames_.back().array) ++frames_.back().elements;
@@ -100,6 +109,7 @@ class StrictParser {
   }
 
   nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::size_t maxDepth_;
   std::vector<Frame> frames_;
   std::vector<Object> objects_;
   std::optional<JsonFault> fault_;
@@ -107,9 +117,9 @@ class StrictParser {
 
 }  // namespace
 
-std::optional<JsonFault> ParseStrictJson(std::string_view text, json& document) {
+std::optional<JsonFault> ParseStrictJson(std::string_view text, json& document, std::size_t maxDepth) {
   document = json();
-  StrictParser parser(document);
+  StrictParser parser(document, maxDepth);
   json::sax_parse(text.begin(), text.end(), &parser);
   if (parser.Fault()) document = json();
   return parser.Fault();
