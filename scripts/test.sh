@@ -20,8 +20,9 @@ cmake --build build/web --parallel "$jobs"
 npm ci --no-audit --no-fund
 node --test --test-concurrency=2 tests/web/ </dev/null
 
-# Fuzzing (scripts/fuzz.sh): the level loader and the headless protocol, 60 s each and both at
-# once, in a clang build of their own (build/fuzz).
+# Fuzzing (scripts/fuzz.sh): the level loader, the headless protocol and the replay of recordings,
+# 60 s each and all three at once (a minute of wall time; on two cores they share them), in a
+# clang build of their own (build/fuzz).
 bash scripts/fuzz.sh all 60
 
 cd "$build_dir"

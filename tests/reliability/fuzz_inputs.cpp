@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <type_traits>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "board/level_reader.h"
 #include "driver/headless_driver.h"
+#include "driver/replay.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/services/temporary_folder.h"
 
@@ -17,9 +21,10 @@ namespace {
 
 using nlohmann::json;
 
-/// Frames of play the inputs may ask for at most in one command.
+/// Frames of play the inputs may ask for at most in one command, and a replay's line at most.
 constexpr double kLongestWaitSeconds = 1.0;
 constexpr long long kLongestFrames = 60;
+constexpr long long kLatestFrame = 600;
 /// Pins of a fuzzed level that get a tap.
 constexpr int kTappedPins = 4;
 
@@ -37,15 +42,48 @@ tapwright::GameOptions InMemory() {
   return options;
 }
 
-/// The command with any wait cut down to what a fuzzed input may ask for.
+/// Cuts a field down to `most` when it holds a number of its kind (whole for a whole `most`)
+/// above it; says whether it did.
+template <typename Number>
+bool Capped(json& command, const char* field, Number most) {
+  const auto found = command.find(field);
+  if (found == command.end()) return false;
+  const bool ofItsKind = std::is_integral_v<Number> ? found->is_number_integer() : found->is_number();
+  if (!ofItsKind || found->get<Number>() <= most) return false;
+  *found = most;
+  return true;
+}
+
+/// Whether the line may name a field that asks for time: only by its name in quotes, or written
+/// with escapes. Reading a long line takes long under the fuzzer, and most lines name none.
+bool MayAskForTime(std::string_view line) {
+  for (const char* name : {"\"seconds\"", "\"n\"", "\"frame\"", "\\"})
+    if (line.find(name) != std::string_view::npos) return true;
+  return false;
+}
+
+/// The line with any wait, and any frame a replay's line waits for, cut down to what a fuzzed
+/// input may ask for. A line that asks for no more goes on exactly as it came, and so does one
+/// the game refuses unread (too long, too deep, not JSON).
 std::string Shortened(std::string_view line) {
-  json command = json::parse(line, nullptr, false);
-  if (!command.is_object()) return std::string(line);
-  if (auto seconds = command.find("seconds"); seconds != command.end() && seconds->is_number())
-    *seconds = std::min(seconds->get<double>(), kLongestWaitSeconds);
-  if (auto frames = command.find("n"); frames != command.end() && frames->is_number_integer())
-    *frames = std::min(frames->get<long long>(), kLongestFrames);
-  return command.dump();
+  json command;
+  if (line.size() > tapwright::kMaxLineBytes || !MayAskForTime(line) ||
+      platform::ParseStrictJson(line, command, tapwright::kMaxLineDepth) || !command.is_object())
+    return std::string(line);
+  bool cut = Capped(command, "seconds", kLongestWaitSeconds);
+  cut = Capped(command, "n", kLongestFrames) || cut;
+  cut = Capped(command, "frame", kLatestFrame) || cut;
+  return cut ? command.dump() : std::string(line);
+}
+
+/// Each line of the input, shortened.
+template <typename OnLine>
+void ForEachLine(std::string_view bytes, OnLine onLine) {
+  for (std::size_t start = 0; start <= bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+    onLine(Shortened(bytes.substr(start, end - start)));
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -72,11 +110,17 @@ void PlayLevelFile(std::string_view bytes) {
 void AnswerDriverLines(std::string_view bytes) {
   tapwright::HeadlessDriver driver(InMemory());
   driver.Handle(R"({"cmd":"frames","n":30})");
-  for (std::size_t start = 0; start <= bytes.size();) {
-    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-    driver.Handle(Shortened(bytes.substr(start, end - start)));
-    start = end + 1;
+  ForEachLine(bytes, [&](const std::string& line) { driver.Handle(line); });
+}
+
+void ReplayRecording(std::string_view bytes) {
+  const std::filesystem::path file = LevelFolder() / "recording.jsonl";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    ForEachLine(bytes, [&](const std::string& line) { out << line << '\n'; });
   }
+  std::ostringstream out, err;
+  tapwright::Replay(file, out, err);
 }
 
 void DropLog() {

@@ -17,6 +17,10 @@ void PlayLevelFile(std::string_view bytes);
 /// for an hour of play.
 void AnswerDriverLines(std::string_view bytes);
 
+/// A file given to --replay, played as `tapwright --replay` plays it (on a store of its own).
+/// Waits are shortened as for the protocol's lines, and a line's frame cut to ten seconds of play.
+void ReplayRecording(std::string_view bytes);
+
 /// Drops the game's log messages: a fuzzer runs thousands of inputs a second, and every refused
 /// level or command would say so on stderr.
 void DropLog();

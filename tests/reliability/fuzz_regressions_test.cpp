@@ -48,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs,
                                          Inputs{"driver_lines",
                                                 {kSource / "fuzz/seeds/driver_lines",
                                                  kSource / "tests/reliability/fuzz-regressions/driver_lines"},
-                                                AnswerDriverLines}),
+                                                AnswerDriverLines},
+                                         Inputs{"replay_file",
+                                                {kSource / "fuzz/seeds/replay_file",
+                                                 kSource / "tests/reliability/fuzz-regressions/replay_file"},
+                                                ReplayRecording}),
                          [](const testing::TestParamInfo<Inputs>& info) { return std::string(info.param.target); });
 
 }  // namespace
