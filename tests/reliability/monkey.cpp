@@ -23,6 +23,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/services/temporary_folder.h"
 #include "platform/ui/ui_canvas.h"
+#include "support/seeded_random.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
 #include "ui/ui_manager.h"
@@ -50,23 +51,7 @@ constexpr int kRestingFrames = 60;
 /// A launch that has built no board after this long (2 s) is stuck at its start.
 constexpr int kNoBoardFrames = 120;
 
-/// splitmix64: small, seeded, the same on every machine and library.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  /// A whole number from 0 to n - 1.
-  int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-  bool Chance(int percent) { return Below(100) < percent; }
-
- private:
-  std::uint64_t state_;
-};
+using testsupport::Random;
 
 template <class T>
 T* ComponentOf(const tapwright::ObjectRef& ref) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "reliability/monkey.h"
+#include "support/scoped_env.h"
 
 namespace reliability {
 namespace {
@@ -16,11 +17,7 @@ namespace {
 constexpr long long kSuiteFrames = 200000;
 constexpr int kShards = 4;
 
-/// A whole number from the environment, or `fallback`.
-long long FromEnvironment(const char* name, long long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::stoll(text) : fallback;
-}
+using testsupport::FromEnvironment;
 
 /// Plays one shard of a run and checks what it did.
 void PlayShard(int shard, int shards) {
