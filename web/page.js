@@ -150,7 +150,9 @@
 
   // ---- sound ---------------------------------------------------------------------------------
   // Browsers start audio only in answer to a gesture, and a touch's start is not one (its end
-  // is), so every audio context made on this page is resumed at the first taps that allow it.
+  // is), so the game makes its sound at the first taps that allow it (making an audio context
+  // before would only hold up the start), and every audio context made on this page is resumed
+  // at them.
   const audioContexts = [];
   for (const name of ["AudioContext", "webkitAudioContext"]) {
     const Original = window[name];
@@ -164,6 +166,7 @@
   }
   state.audioContexts = audioContexts;
   const resumeAudio = () => {
+    window.Module?._tapwright_start_sound?.();
     for (const context of audioContexts) if (context.state !== "running") context.resume().catch(() => {});
   };
   for (const type of ["touchend", "pointerup", "mouseup", "click", "keydown"]) {
@@ -546,6 +549,8 @@
         // The game's state as the headless driver's "state" command gives it.
         state.read = () => JSON.parse(window.Module.UTF8ToString(window.Module._tapwright_state()));
         element("loading").hidden = true;
+        // The game starts in steps: a tab that stood aside meanwhile had no frames to pause yet.
+        if (!playing) window.Module.pauseMainLoop?.();
         if (state.showFullscreenButton) state.showFullscreenButton();
         const count = () => {
           state.frames += 1;

@@ -68,8 +68,6 @@ std::unique_ptr<platform::PublisherSdk> MakeSdk(const std::string& storePath) {
   return std::make_unique<platform::LoggingPublisherSdk>(logFile);
 }
 
-/// Every clip of the game. Synthesis takes a good part of a second and its result never
-/// changes, so the clips are made once per process and shared by every world (a relaunch, a test).
 /// The clip of a sound, synthesised the first time any world asks for it: the samples are the
 /// same every time, so every world of the process shares them.
 std::shared_ptr<const platform::AudioClip> SynthesisedClip(std::string_view name) {
@@ -125,6 +123,8 @@ std::filesystem::path AssetsDir() {
   static const std::filesystem::path found = FindAssets();
   return found;
 }
+
+void PrepareSound(std::string_view name) { SynthesisedClip(name); }
 
 std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options) {
   platform::WorldDef def;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/world/world.h"
 
@@ -52,5 +53,10 @@ std::filesystem::path AssetsDir();
 /// Makes a world with the game's scenes and resources registered and options.firstScene
 /// requested, ready to Step(). The same world runs headless and in a window.
 std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options);
+
+/// Synthesises the game's sound of that name (one of sound_clips::kNames) unless this process
+/// already has it; every world then takes it as made. A start that must never hold the page
+/// for long makes them one at a time, before the first world asks for them all at once.
+void PrepareSound(std::string_view name);
 
 }  // namespace tapwright

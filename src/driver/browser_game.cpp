@@ -6,7 +6,9 @@
 
 #include "bootstrap/game_app.h"
 #include "driver/state_dump.h"
+#include "feedback/sound_clips.h"
 #include "hammers/pin.h"
+#include "platform/audio/deferred_audio.h"
 #include "platform/audio/openal_audio.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
@@ -26,6 +28,7 @@ struct BrowserGame {
   std::unique_ptr<platform::BrowserWindow> window;
   std::unique_ptr<platform::World> world;
   std::unique_ptr<platform::GlRenderer> renderer;
+  platform::DeferredAudioBackend* audio = nullptr;  // the world's, opened at the player's first gesture
 };
 
 BrowserGame& Game() {
@@ -60,6 +63,56 @@ EM_JS(void, TellPageStartFailed, (const char* message), {
   if (typeof Module.tapwrightStartFailed === "function") Module.tapwrightStartFailed(UTF8ToString(message));
 });
 
+/// The start, a step a task: between them the browser paints, answers input and keeps its own
+/// work going, so no single task holds the page for long. Each step hands on to the next.
+void StartStep(void (*step)()) {
+  emscripten_async_call([](void* next) { reinterpret_cast<void (*)()>(next)(); }, reinterpret_cast<void*>(step), 0);
+}
+
+void RunFrames() {
+  BrowserGame& game = Game();
+  // A phone's browser may end a page in the background without a word: what is still waiting
+  // for a save (the boosters' counts) is saved when the page goes out of sight.
+  game.window->OnHidden([] { Game().world->Store().Save(); });
+  game.window->Run(*game.world, *game.renderer, [] { TellPageFirstFrame(); });
+}
+
+void MakeRenderer() {
+  Game().renderer = std::make_unique<platform::GlRenderer>(std::filesystem::path(kPreloadedAssets) / "fonts");
+  StartStep(RunFrames);
+}
+
+void MakeWorld() {
+  BrowserGame& game = Game();
+  GameOptions options;
+  options.levelsDir = std::filesystem::path(kPreloadedAssets) / "levels";
+  options.developerKeys = false;
+  // Sound cannot start before the player's first gesture, and making the audio context is one
+  // of the start's longest waits: it is made then (tapwright_start_sound).
+  options.audio = [] {
+    auto audio = std::make_unique<platform::DeferredAudioBackend>([] { return std::make_unique<platform::OpenAlAudioBackend>(); });
+    Game().audio = audio.get();
+    return audio;
+  };
+  game.world = CreateGameWorld(options);
+  platform::Device& device = game.world->GetDevice();
+  device.SetSupportsVibration(platform::NavigatorCanVibrate());
+  device.SetBridge(std::make_unique<platform::NavigatorVibrationBridge>());
+  StartStep(MakeRenderer);
+}
+
+/// The sounds, one a task (the music alone takes a good part of a frame), before the world
+/// that plays them is made.
+void MakeSounds() {
+  static std::size_t next = 0;
+  if (next == sound_clips::kNames.size()) {
+    MakeWorld();
+    return;
+  }
+  PrepareSound(sound_clips::kNames[next++]);
+  StartStep(MakeSounds);
+}
+
 }  // namespace
 
 bool StartInBrowser() {
@@ -71,21 +124,7 @@ bool StartInBrowser() {
     TellPageStartFailed(error.c_str());
     return false;
   }
-
-  GameOptions options;
-  options.levelsDir = std::filesystem::path(kPreloadedAssets) / "levels";
-  options.developerKeys = false;
-  options.audio = [] { return std::make_unique<platform::OpenAlAudioBackend>(); };
-  game.world = CreateGameWorld(options);
-  platform::Device& device = game.world->GetDevice();
-  device.SetSupportsVibration(platform::NavigatorCanVibrate());
-  device.SetBridge(std::make_unique<platform::NavigatorVibrationBridge>());
-  game.renderer = std::make_unique<platform::GlRenderer>(std::filesystem::path(kPreloadedAssets) / "fonts");
-
-  // A phone's browser may end a page in the background without a word: what is still waiting
-  // for a save (the boosters' counts) is saved when the page goes out of sight.
-  game.window->OnHidden([] { Game().world->Store().Save(); });
-  game.window->Run(*game.world, *game.renderer, [] { TellPageFirstFrame(); });
+  StartStep(MakeSounds);
   return true;
 }
 
@@ -110,4 +149,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tapwright_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE bool tapwright_save() {
   platform::World* world = tapwright::Game().world.get();
   return world != nullptr && world->Store().Save();
+}
+
+// Opens the sound: the page calls it at the player's first gestures, when a browser lets an
+// audio context start. Before the world is made there is nothing to open yet.
+extern "C" EMSCRIPTEN_KEEPALIVE void tapwright_start_sound() {
+  if (tapwright::Game().audio != nullptr) tapwright::Game().audio->Open();
 }
