@@ -63,17 +63,44 @@ constexpr BoardArea BoardAreaFor(float cameraSize) {
 /// Scale of the box row and the waiting bar at a camera size.
 constexpr float FrameScale(float cameraSize) { return cameraSize / kReferenceCameraSize; }
 
-/// The game's screen in its own pixels: the 9:16 picture the camera draws.
+/// The game's 9:16 screen in its own pixels; a taller portrait screen keeps its width.
 inline constexpr glm::vec2 kScreenPixels{1080.0f, 1920.0f};
+/// Screens are laid out kScreenWidth pixels wide whatever their height (a phone's screen is
+/// this many of the game's pixels across).
+inline constexpr float kScreenWidth = kScreenPixels.x;
+/// The tallest screen the game lays itself out on (height / width, about 9:22): a taller window
+/// shows bars above and below. Every phone in portrait is shorter than this.
+inline constexpr float kTallestScreenAspect = 22.0f / 9.0f;
+/// Room the board keeps from the side edges of a screen taller than 9:16, pixels.
+inline constexpr float kTallScreenSideMargin = 24.0f;
+
+/// How a level sits on a portrait screen of kScreenWidth pixels and any height. On the 9:16
+/// screen it is the level's own camera size, centred on the origin. On a taller one the top rows
+/// (the interface, the box row, the waiting bar) keep their place and size under the top edge,
+/// the booster band keeps its own over the bottom edge, and the board takes the height between:
+/// it grows (the camera closes in) until it meets the side margins, and is centred in what is
+/// left. The box row and the waiting bar are drawn smaller in the world by as much as the board
+/// grows, so that they keep their size on the screen.
+struct ScreenFit {
+  float cameraSize = kReferenceCameraSize;  ///< the camera's orthographic size
+  float cameraZ = 0.0f;                     ///< world z of the screen's centre
+  float frameScale = 1.0f;   ///< the box row and the waiting bar: their scale on the 9:16 screen times this
+  float frameShiftZ = 0.0f;  ///< ... and their 9:16 place, so scaled about the origin, moved along z by this
+  float pixelsPerUnit = 0.0f;  ///< screen pixels per world unit (of kScreenWidth across)
+};
+/// `aspect` is the screen's height / width; below 16/9 it counts as 16/9.
+ScreenFit FitScreen(float levelCameraSize, float aspect);
 
 /// The camera's fit: the orthographic size the board camera takes for a level's `cameraSize`
-/// on a screen of `screenPixels`. The level's size is half the view's height on the 9:16 screen.
+/// on a screen of `screenPixels` (FitScreen's). The level's size is half the view's height on
+/// the 9:16 screen.
 float CameraFit(float cameraSize, glm::vec2 screenPixels);
 
 /// How a level's board shows in a window of `window` pixels (CSS pixels on a phone): the
-/// picture fitted whole into the window as the renderer fits it, the camera at its fit. The
-/// level tool measures what a player sees and touches with this, so a change to the picture's
-/// fit or the camera's belongs here and the tool's figures follow it.
+/// game's screen for that window (as tall as a portrait window, up to kTallestScreenAspect),
+/// fitted whole into it as the renderer fits it, the camera at its fit. The level tool measures
+/// what a player sees and touches with this, so a change to the picture's fit or the camera's
+/// belongs here and the tool's figures follow it.
 struct BoardView {
   glm::vec2 picture{0.0f};     ///< the picture on the window, window pixels
   float pixelsPerUnit = 0.0f;  ///< window pixels per world unit of the board

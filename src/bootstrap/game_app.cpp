@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "art/game_art.h"
+#include "board/level_layout.h"
 #include "bootstrap/level_scene.h"
 #include "bootstrap/game_scene.h"
 #include "bootstrap/sdk_demo_scene.h"
@@ -132,7 +133,9 @@ std::unique_ptr<platform::World> CreateGameWorld(const GameOptions& options) {
   def.store = OpenStore(options.storePath);
   def.sdk = MakeSdk(options.storePath);
   if (options.audio) def.audio = options.audio();
+  def.tallestScreenAspect = level_layout::kTallestScreenAspect;
   auto world = std::make_unique<platform::World>(std::move(def));
+  if (options.frameSize.x > 0.0f && options.frameSize.y > 0.0f) world->FollowFrame(options.frameSize);
   RegisterResources(world->GetResources(), options);
   // The build order is the build index: the start-up scene first, as the game opens it.
   world->Scenes().Register(kStartScene, BuildStartScene);

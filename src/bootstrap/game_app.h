@@ -35,6 +35,9 @@ struct GameOptions {
   /// The scene the game opens first: the start-up scene, which goes on to the game scene, or
   /// the SDK demo screen.
   std::string firstScene = kStartScene;
+  /// The frame the screen is first fitted to (a screenshot's size); zero keeps the 9:16 screen
+  /// until a window hands its own size.
+  glm::vec2 frameSize{0.0f};
 };
 
 /// The store path that keeps progress in memory only (and writes no SDK log either).

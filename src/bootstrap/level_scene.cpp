@@ -14,6 +14,7 @@
 #include "board/level_layout.h"
 #include "board/pin_creator.h"
 #include "board/pipe.h"
+#include "board/screen_fitter.h"
 #include "board/waiting_pin.h"
 #include "hammers/colour_mark.h"
 #include "hammers/material_manager.h"
@@ -217,6 +218,42 @@ SceneObject& BuildBoxRow(World& world, SceneObject& root, const LevelData& level
   return row;
 }
 
+// The open place of the row carries a frame of its own: a white rim round the open box inside a
+// dark one, so the box that takes hammers reads by its outline whatever its colour and whatever
+// the eye (the row moves each box in under it, the frame stays).
+constexpr float kMarkGap = 0.04f;     // between the box's walls and the white rim
+constexpr float kMarkWhite = 0.09f;   // the white rim's width, box units
+constexpr float kMarkDark = 0.07f;    // the dark rim's width outside it
+constexpr float kMarkY = 0.2f;        // halfway up the walls, as the camera looks into the box
+constexpr platform::Color kMarkLight{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr platform::Color kMarkInk{0.16f, 0.12f, 0.10f, 1.0f};
+
+void AddRim(World& world, SceneObject& mark, std::string name, float inner, float width, platform::Color colour) {
+  const float middle = inner + width / 2.0f;
+  const float outer = inner + width;
+  const std::array<std::pair<glm::vec3, glm::vec3>, 4> sides = {{
+      {{0.0f, kMarkY, middle}, {2.0f * outer, 0.05f, width}},
+      {{0.0f, kMarkY, -middle}, {2.0f * outer, 0.05f, width}},
+      {{middle, kMarkY, 0.0f}, {width, 0.05f, 2.0f * inner}},
+      {{-middle, kMarkY, 0.0f}, {width, 0.05f, 2.0f * inner}},
+  }};
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    SceneObject& side = Part(world, mark, name + "-" + std::to_string(i), sides[i].first, sides[i].second);
+    platform::AddMeshRenderer(side, "cube", {colour}).castShadows = false;
+  }
+}
+
+SceneObject& BuildOpenBoxMark(World& world, SceneObject& root, const SceneObject& row) {
+  SceneObject& holder = Part(world, root, "openBoxMark", row.LocalPosition(), row.LocalScale());
+  holder.SetLocalRotation(row.LocalRotation());
+  SceneObject& mark = Part(world, holder, "frame", kBoxOffset, glm::vec3(kBoxScale));
+  mark.SetLocalEulerAngles(kBoxAngles);
+  const float wall = 0.5f + kMarkGap;
+  AddRim(world, mark, "light", wall, kMarkWhite, kMarkLight);
+  AddRim(world, mark, "dark", wall + kMarkWhite, kMarkDark, kMarkInk);
+  return holder;
+}
+
 SceneObject& AddPlank(World& world, SceneObject& area, std::string name, float fromX, float toX) {
   SceneObject& plank = Part(world, area, std::move(name), {(fromX + toX) / 2.0f, kPlankY, kPadPlace.z}, {toX - fromX, 1.0f, kPlankDepth});
   platform::AddMeshRenderer(plank, "bar", {{0.62f, 0.45f, 0.3f, 1.0f}});
@@ -370,6 +407,12 @@ SceneObject& BuildLevel(World& world, SceneObject* parent, const LevelData& leve
   board.hardLevel = level.hardLevel;
   board.boxes = &BuildBoxRow(world, root, level);
   board.WaitingPins = BuildWaitingArea(world, root, level);
+  auto& fitter = root.AddComponent<ScreenFitter>();
+  fitter.levelCameraSize = level.cameraSize;
+  fitter.AddFrame(*board.boxes);
+  fitter.AddFrame(BuildOpenBoxMark(world, root, *board.boxes));
+  fitter.AddFrame(*board.WaitingPins[0]->Parent());
+  fitter.Fit();
 
   // Every pin's parent shakes when a tap is refused.
   SceneObject& pinsObject = world.CreateObject("pins", &root);

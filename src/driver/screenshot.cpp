@@ -56,7 +56,10 @@ int TakeScreenshot(const GameOptions& options, const ScreenshotRequest& request,
   const std::unique_ptr<platform::OffscreenContext> context = MakeContext(err);
   if (!context) return 1;
 
-  HeadlessDriver driver(options);
+  // The game lays itself out for the picture's shape from the start, as on a phone of that shape.
+  GameOptions fitted = options;
+  fitted.frameSize = glm::vec2(request.size);
+  HeadlessDriver driver(fitted);
   if (const int code = script.is_open() ? driver.Run(script, out) : 0; code != 0) {
     if (!driver.Failure().empty()) err << "tapwright: " << driver.Failure() << '\n';
     return code;

@@ -4,6 +4,12 @@
 
 namespace platform {
 
+glm::vec2 ScreenForFrame(glm::vec2 reference, glm::vec2 frameSize, float tallestAspect) {
+  if (reference.x <= 0.0f || frameSize.x <= 0.0f || frameSize.y <= 0.0f) return reference;
+  const float aspect = std::min(frameSize.y / frameSize.x, tallestAspect);
+  return {reference.x, std::max(reference.y, reference.x * aspect)};
+}
+
 Letterbox Letterbox::Fit(glm::vec2 screenSize, glm::vec2 frameSize) {
   Letterbox box;
   box.screenSize = glm::max(screenSize, glm::vec2(1.0f));

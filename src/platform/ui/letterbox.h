@@ -4,6 +4,12 @@
 
 namespace platform {
 
+/// The screen a world shows in a frame when its screen follows the frame's shape: the reference
+/// width, and the frame's height for that width, from the reference's own height (a wider frame
+/// letterboxes the reference) up to `tallestAspect` (height / width; a taller frame letterboxes
+/// that). A `tallestAspect` at or below the reference's keeps the reference.
+glm::vec2 ScreenForFrame(glm::vec2 reference, glm::vec2 frameSize, float tallestAspect);
+
 /// Where a world's screen (its logical pixels, e.g. 1080 x 1920) lies in a window or frame of
 /// another size: scaled to fit whole and centred, with bars on the two sides that are too long.
 struct Letterbox {

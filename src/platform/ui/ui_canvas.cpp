@@ -102,12 +102,25 @@ std::vector<Canvas*> CanvasesTopFirst(const World& world) {
 
 }  // namespace
 
+// ---- Canvas -------------------------------------------------------------------
+
+glm::vec2 Canvas::Size() const {
+  const glm::vec2 screen = Object().GetWorld().ScreenSize();
+  if (!growsWithScreen || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+      screen.y <= 0.0f)
+    return referenceResolution;
+  const float screenAspect = screen.y / screen.x;
+  const float referenceAspect = referenceResolution.y / referenceResolution.x;
+  if (screenAspect > referenceAspect) return {referenceResolution.x, referenceResolution.x * screenAspect};
+  return {referenceResolution.y / screenAspect, referenceResolution.y};
+}
+
 // ---- RectTransform ------------------------------------------------------------
 
 std::pair<glm::vec2, glm::vec2> RectTransform::ParentFrame() const {
   const SceneObject* parent = Object().Parent();
   if (parent == nullptr) return {glm::vec2(0.0f), glm::vec2(0.0f)};
-  if (const Canvas* canvas = parent->GetComponent<Canvas>()) return {canvas->referenceResolution, glm::vec2(0.0f)};
+  if (const Canvas* canvas = parent->GetComponent<Canvas>()) return {canvas->Size(), glm::vec2(0.0f)};
   if (const RectTransform* rect = parent->GetComponent<RectTransform>()) return {rect->Size(), rect->pivot};
   return {glm::vec2(0.0f), glm::vec2(0.0f)};
 }
@@ -128,7 +141,7 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
 }
 
 glm::vec2 RectTransform::Size() const {
-  if (const Canvas* canvas = Object().GetComponent<Canvas>()) return canvas->referenceResolution;
+  if (const Canvas* canvas = Object().GetComponent<Canvas>()) return canvas->Size();
   return (anchorMax - anchorMin) * ParentFrame().first + sizeDelta;
 }
 
@@ -187,7 +200,7 @@ UiSystem::UiSystem(World& world) : world_(world) {}
 
 float UiSystem::ScaleFactor(const Canvas& canvas) const {
   const glm::vec2 screen = world_.ScreenSize();
-  const glm::vec2 reference = canvas.referenceResolution;
+  const glm::vec2 reference = canvas.Size();
   if (reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
   return std::min(screen.x / reference.x, screen.y / reference.y);
 }
@@ -196,15 +209,26 @@ glm::vec2 UiSystem::ScreenToCanvas(glm::vec2 screenPixels, const Canvas& canvas)
   const float scale = ScaleFactor(canvas);
   if (!(scale > 0.0f)) return glm::vec2(0.0f);
   const glm::vec2 screen = world_.ScreenSize();
-  const glm::vec2 bars = (screen - canvas.referenceResolution * scale) * 0.5f;
+  const glm::vec2 bars = (screen - canvas.Size() * scale) * 0.5f;
   return {(screenPixels.x - bars.x) / scale, (screen.y - screenPixels.y - bars.y) / scale};
 }
 
 glm::vec2 UiSystem::CanvasToScreen(glm::vec2 canvasPixels, const Canvas& canvas) const {
   const float scale = ScaleFactor(canvas);
   const glm::vec2 screen = world_.ScreenSize();
-  const glm::vec2 bars = (screen - canvas.referenceResolution * scale) * 0.5f;
+  const glm::vec2 bars = (screen - canvas.Size() * scale) * 0.5f;
   return {canvasPixels.x * scale + bars.x, screen.y - (canvasPixels.y * scale + bars.y)};
+}
+
+void UiSystem::KeepAnchorsAcross(const std::function<void()>& resize) {
+  // An element's local position is what it keeps; its anchor reference moves with its
+  // parent's size. Each is taken before and after, and the element follows its reference.
+  std::vector<std::pair<RectTransform*, glm::vec2>> before;
+  for (Canvas* canvas : CanvasesTopFirst(world_))
+    for (RectTransform* rect : canvas->Object().GetComponentsInChildren<RectTransform>(true))
+      if (rect->Object().GetComponent<Canvas>() == nullptr) before.emplace_back(rect, rect->AnchoredPosition());
+  resize();
+  for (auto& [rect, anchored] : before) rect->SetAnchoredPosition(anchored);
 }
 
 UiSystem::Hit UiSystem::FindHit(glm::vec2 screenPixels) const {

@@ -17,16 +17,22 @@ class World;
 class SceneObject;
 
 /// The root of a screen-space interface. Its object's local space is the canvas space: canvas
-/// pixels of the reference resolution, origin at the bottom-left corner, y up; the canvas
-/// object's own transform is not applied. The canvas rectangle (0,0)-(referenceResolution)
-/// is scaled uniformly to fit inside the screen and centred, leaving bars along the two sides
-/// the screen has too much of (letterboxing); points in the bars lie outside the rectangle
-/// but still reach elements placed there. A canvas inside another canvas belongs to the
-/// outer one and draws in its order.
+/// pixels, origin at the bottom-left corner, y up; the canvas object's own transform is not
+/// applied. The canvas rectangle (0,0)-Size() is scaled uniformly to fit inside the screen and
+/// centred, leaving bars along the two sides the screen has too much of (letterboxing); points
+/// in the bars lie outside the rectangle but still reach elements placed there. A canvas
+/// inside another canvas belongs to the outer one and draws in its order.
 class Canvas final : public Component {
  public:
   glm::vec2 referenceResolution{1080.0f, 1920.0f};  ///< canvas pixels
   int sortOrder = 0;                                ///< higher canvases draw and hit-test on top
+  /// The rectangle grows from the reference resolution along the side the screen has more of,
+  /// so that it fills the screen without bars (the reference is the smallest it gets).
+  bool growsWithScreen = false;
+
+  /// The canvas rectangle's size, canvas pixels: the reference resolution, or, when it grows
+  /// with the screen, the reference grown to the screen's shape.
+  glm::vec2 Size() const;
 };
 
 /// The rectangle of a UI element. Its object's position is its pivot: the local position is
@@ -159,6 +165,11 @@ class UiSystem {
   glm::vec2 CanvasToScreen(glm::vec2 canvasPixels, const Canvas& canvas) const;
   /// Screen pixels per canvas pixel.
   float ScaleFactor(const Canvas& canvas) const;
+
+  /// Runs `resize` (which changes the screen's size) so that every UI element keeps its
+  /// anchored position: an element anchored to an edge of a canvas that grows stays on that
+  /// edge, one anchored to the middle stays in the middle.
+  void KeepAnchorsAcross(const std::function<void()>& resize);
 
  private:
   struct Hit {

@@ -159,6 +159,7 @@ void BrowserWindow::FollowCanvasSize() {
 }
 
 void BrowserWindow::DeliverInput(World& world) {
+  world.FollowFrame(cssSize_);
   pointer_.Move(world, cssSize_, pointerPosition_);
   for (const PointerEvent& event : pointerEvents_) pointer_.Deliver(world, cssSize_, event.cssPoint, event.down);
   pointerEvents_.clear();

@@ -166,6 +166,7 @@ void GlfwWindow::SetFullscreen(bool fullscreen) {
 
 void GlfwWindow::DeliverInput(World& world) {
   glfwPollEvents();
+  world.FollowFrame(glm::vec2(windowSize_));
   pointer_.Move(world, glm::vec2(windowSize_), cursor_);
   for (const PointerEvent& event : pointerEvents_) pointer_.Deliver(world, glm::vec2(windowSize_), event.windowPoint, event.down);
   pointerEvents_.clear();

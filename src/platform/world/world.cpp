@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/meshes.h"
 #include "platform/core/log.h"
+#include "platform/ui/letterbox.h"
 
 namespace platform {
 
@@ -103,9 +104,20 @@ World::World(WorldDef def)
       store_(def.store ? std::move(def.store) : std::make_unique<MemoryStore>()),
       audio_(def.audio ? std::move(def.audio) : std::make_unique<NullAudioBackend>(&clock_)),
       sdk_(def.sdk ? std::move(def.sdk) : std::make_unique<LoggingPublisherSdk>(std::filesystem::path())),
-      screenSize_(def.screenSize) {
+      screenSize_(def.screenSize),
+      referenceScreenSize_(def.screenSize),
+      tallestScreenAspect_(def.tallestScreenAspect) {
   impl_->fixedStep = def.fixedStep > 0.0f ? static_cast<double>(def.fixedStep) : 0.02;
   RegisterPrimitiveMeshes(resources_);
+}
+
+void World::SetScreenSize(glm::vec2 pixels) {
+  if (pixels == screenSize_) return;
+  ui_.KeepAnchorsAcross([&] { screenSize_ = pixels; });
+}
+
+void World::FollowFrame(glm::vec2 frameSize) {
+  SetScreenSize(ScreenForFrame(referenceScreenSize_, frameSize, tallestScreenAspect_));
 }
 
 World::~World() {

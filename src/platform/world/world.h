@@ -32,6 +32,9 @@ struct WorldDef {
   int framesPerSecond = 60;                     ///< the fixed clock's rate
   float fixedStep = 0.02f;                      ///< physics step, seconds
   glm::vec2 screenSize{1080.0f, 1920.0f};       ///< pixels
+  /// Above the screen's own aspect (height / width): the screen follows a frame's shape up to
+  /// this aspect (FollowFrame); at or below it, the screen keeps its size in every frame.
+  float tallestScreenAspect = 0.0f;
   std::uint64_t seed = 1;                       ///< the one random source's seed
   std::unique_ptr<KeyValueStore> store{};       ///< the persistent store
   std::unique_ptr<AudioBackend> audio{};        ///< where sound goes
@@ -115,7 +118,11 @@ class World {
   Random& GetRandom() { return random_; }
   Device& GetDevice() { return device_; }
   glm::vec2 ScreenSize() const { return screenSize_; }
-  void SetScreenSize(glm::vec2 pixels) { screenSize_ = pixels; }
+  /// A new screen size; every UI element keeps its anchored position (UiSystem::KeepAnchorsAcross).
+  void SetScreenSize(glm::vec2 pixels);
+  /// The screen for a window or frame of this size: as made, or, with a tallest aspect, grown
+  /// to the frame's height (platform::ScreenForFrame). Called by a window before each frame.
+  void FollowFrame(glm::vec2 frameSize);
 
   // --- used by SceneObject / Component ---
   void OnComponentAttached(Component& component);
@@ -156,6 +163,8 @@ class World {
   std::unique_ptr<AudioBackend> audio_;
   std::unique_ptr<PublisherSdk> sdk_;
   glm::vec2 screenSize_;
+  glm::vec2 referenceScreenSize_;
+  float tallestScreenAspect_;
   int targetFrameRate_ = -1;
 };
 

@@ -309,4 +309,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, Letterboxing,
                                          ScreenCase{"HalfSize", {540, 960}, {0, 960}, {540, 0}}),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
+// ---- a canvas that grows with the screen ----------------------------------------------------
+
+TEST_F(UiTest, AGrowingCanvasFillsATallerScreenAndKeepsEachElementOnItsAnchor) {
+  Canvas& canvas = *canvas_.GetComponent<Canvas>();
+  canvas.growsWithScreen = true;
+  RectTransform& top = Box("top", canvas_, {490, 1800}, {100, 100});
+  RectTransform& bottom = Box("bottom", canvas_, {490, 20}, {100, 100});
+  RectTransform& middle = Box("middle", canvas_, {490, 910}, {100, 100});
+  top.anchorMin = top.anchorMax = {0.5f, 1.0f};
+  middle.anchorMin = middle.anchorMax = {0.5f, 0.5f};
+
+  world_.SetScreenSize({1080, 2400});
+  ExpectNear(canvas.Size(), {1080, 2400});
+  ExpectNear(world_.Ui().CanvasToScreen({0, 0}, canvas), {0, 2400});  // no bars
+  ExpectNear(world_.Ui().CanvasToScreen({1080, 2400}, canvas), {1080, 0});
+  ExpectRect(top, {490, 2280}, {590, 2380});  // still 20 under the top edge
+  ExpectRect(bottom, {490, 20}, {590, 120});
+  ExpectRect(middle, {490, 1150}, {590, 1250});
+  Pressable("topButton", top.Object(), {0, 0}, {100, 100});
+  EXPECT_NE(world_.Ui().ButtonAt({540, 70}), nullptr) << "pressed where it is drawn";
+
+  world_.SetScreenSize({1080, 1920});  // and back
+  ExpectRect(top, {490, 1800}, {590, 1900});
+  ExpectRect(middle, {490, 910}, {590, 1010});
+}
+
+TEST_F(UiTest, ACanvasThatDoesNotGrowLetterboxesATallerScreenAsBefore) {
+  world_.SetScreenSize({1080, 2400});
+  ExpectNear(canvas_.GetComponent<Canvas>()->Size(), {1080, 1920});
+  ExpectNear(world_.Ui().CanvasToScreen({0, 0}, *canvas_.GetComponent<Canvas>()), {0, 2160});
+}
+
+struct FrameCase {
+  const char* name;
+  glm::vec2 frame;
+  glm::vec2 screen;  // what a world of a 1080 x 1920 screen and a tallest aspect of 2.2 shows
+};
+
+class ScreenFollowsFrame : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(ScreenFollowsFrame, KeepsTheWidthAndTakesTheFramesHeightWithinItsLimits) {
+  World world(platform::WorldDef{.tallestScreenAspect = 2.2f});
+  world.FollowFrame(GetParam().frame);
+  ExpectNear(world.ScreenSize(), GetParam().screen, 0.05f);
+  World fixed;  // no tallest aspect: the screen never changes
+  fixed.FollowFrame(GetParam().frame);
+  ExpectNear(fixed.ScreenSize(), {1080, 1920});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenFollowsFrame,
+                         testing::Values(FrameCase{"NineBySixteen", {540, 960}, {1080, 1920}},
+                                         FrameCase{"TallPhone", {390, 844}, {1080, 1080.0f * 844 / 390}},
+                                         FrameCase{"Landscape", {844, 390}, {1080, 1920}},
+                                         FrameCase{"TallerThanTheLimit", {300, 1000}, {1080, 1080 * 2.2f}},
+                                         FrameCase{"NoFrameYet", {0, 0}, {1080, 1920}}),
+                         [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
