@@ -24,11 +24,7 @@ platform::Color Darkened(platform::Color color, float share) {
   return {color.r * share, color.g * share, color.b * share, 1.0f};
 }
 
-platform::Color Covered(platform::Color color) {
-  const float grey = (color.r + color.g + color.b) / 3.0f;
-  auto channel = [grey](float c) { return kCoveredGrey + kCoveredHint * (c - grey); };
-  return {channel(color.r), channel(color.g), channel(color.b), 1.0f};
-}
+platform::Color Covered(platform::Color color) { return Darkened(color, kCoveredShare); }
 
 std::shared_ptr<const platform::Material> FromCode(std::string name, std::string_view code) {
   return MakeMaterial(std::move(name), MaterialUtils::GetColor(code));
@@ -50,6 +46,8 @@ void FillPalette(MaterialManager& palette) {
   palette.DarkredAlert = FromCode("alert-shade", "A8201A");
   palette.DarkGrey = FromCode("head-hidden", "4A4A4A");
   palette.Grey = FromCode("head", "D0D0D0");
+  // Between the free head's light grey and the hidden look's dark one.
+  palette.coveredHead = FromCode("head-covered", "7C7772");
 }
 
 }  // namespace tapwright

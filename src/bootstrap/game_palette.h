@@ -24,10 +24,10 @@ inline constexpr std::array<std::string_view, 10> kPaletteCodes = {
     "FFBCD2",  // 9 pink
 };
 
-/// The covered look: a dark neutral keeping only a hint of the hammer's hue, so that no covered
-/// hammer passes for a playable one, dark blue and dark red included.
-inline constexpr float kCoveredGrey = 0.2f;   ///< the neutral's level, 0..1
-inline constexpr float kCoveredHint = 0.12f;  ///< share of the colour's difference from its own grey kept
+/// The covered look: the hammer's own colour, much darker, so that no covered hammer passes for a
+/// playable one (dark blue and dark red included), while two covered colours still tell apart
+/// which one to dig for.
+inline constexpr float kCoveredShare = 0.28f;  ///< of the colour's brightness kept
 
 /// The symbol of each colour's mark, by palette index: nine shapes that stay apart at a glance
 /// and at any turn; the hidden grey has none.

@@ -27,11 +27,13 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/world/world.h"
+#include "ui/boxes_left.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
 #include "ui/locked_booster.h"
 #include "ui/panel.h"
 #include "ui/save_notice.h"
+#include "ui/tutorial_cover.h"
 #include "ui/ui_manager.h"
 
 namespace tapwright {
@@ -59,6 +61,13 @@ constexpr glm::vec2 kCanvasSize{1080.0f, 1920.0f};
 constexpr float kTopRowY = 1810.0f;
 constexpr float kSecondRowY = 1690.0f;
 constexpr float kBoosterRowY = 170.0f;
+// The level label between the restart button and the counters' column.
+constexpr float kLevelX = 445.0f;
+constexpr float kLevelWidth = 500.0f;
+// The counters' column along the right edge.
+constexpr float kCounterX = 885.0f;
+constexpr glm::vec2 kCounterSize{350.0f, 100.0f};
+constexpr float kThirdRowY = 1585.0f;
 
 constexpr Color kInk{0.16f, 0.12f, 0.10f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -69,6 +78,8 @@ constexpr Color kStop{0.85f, 0.30f, 0.25f, 1.0f};
 constexpr Color kBooster{0.23f, 0.48f, 0.86f, 1.0f};
 constexpr Color kBadge{0.90f, 0.22f, 0.22f, 1.0f};
 constexpr Color kCounterBack{0.0f, 0.0f, 0.0f, 0.35f};
+constexpr Color kFailShade{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr Color kNotePlate{0.1f, 0.08f, 0.07f, 0.8f};
 constexpr Color kTitleHidden{1.0f, 1.0f, 1.0f, 0.0f};
 
 /// The effect sounds of the audio manager, by the clip names of "sounds/<name>".
@@ -151,7 +162,8 @@ SceneObject& Window(World& world, std::string name, SceneObject& parent, glm::ve
   SceneObject& shade = ui_builder::Filling(world, std::move(name), parent);
   auto& dim = shade.AddComponent<platform::Image>();
   dim.color = kShade;
-  ui_builder::Picture(world, "window", shade, {kCanvasSize * 0.5f, size}, "ui/window", kWindow, true);
+  ui_builder::Anchor(ui_builder::Picture(world, "window", shade, {kCanvasSize * 0.5f, size}, "ui/window", kWindow, true).Object(),
+                     ui_builder::kMiddle);
   return shade;
 }
 
@@ -171,6 +183,33 @@ SceneObject& Page(World& world, std::string name, SceneObject& box, std::string 
                     std::move(explanation), 40.0f, kInk);
   page.SetActive(false);
   return page;
+}
+
+/// A counter of the top rows' right column: a pill with an icon on its left and the number
+/// (its text label at child 0 of child 1, where the coin counter's pulse and count look for it).
+platform::Text& CounterPill(World& world, std::string name, SceneObject& parent, float y, std::string iconName,
+                            std::string icon, std::string labelName, float fontSize) {
+  SceneObject& pill =
+      ui_builder::Picture(world, std::move(name), parent, {{kCounterX, y}, kCounterSize}, "ui/pill", kCounterBack).Object();
+  ui_builder::Anchor(pill, ui_builder::kTop);
+  const float middle = kCounterSize.y * 0.5f;
+  ui_builder::Picture(world, std::move(iconName), pill, {{middle, middle}, glm::vec2(kCounterSize.y - 16.0f)}, std::move(icon), kWhite);
+  // The number fills the pill from the icon's right edge to the pill's rounded end.
+  const glm::vec2 numberSize{kCounterSize.x - kCounterSize.y - 20.0f, kCounterSize.y};
+  SceneObject& holder = ui_builder::Element(world, labelName + "Holder", pill,
+                                            {{kCounterSize.y + numberSize.x * 0.5f, middle}, numberSize});
+  return ui_builder::Label(world, std::move(labelName), holder, {numberSize * 0.5f, numberSize}, "0", fontSize, kWhite, true);
+}
+
+/// The boxes still to fill, under the counters: how far the end of the level is.
+void BuildBoxesLeft(World& world, SceneObject& panel) {
+  SceneObject& pill = ui_builder::Picture(world, "boxesLeft", panel, {{kCounterX, kThirdRowY}, {kCounterSize.x, 70.0f}},
+                                          "ui/pill", kCounterBack)
+                          .Object();
+  ui_builder::Anchor(pill, ui_builder::kTop);
+  auto& counter = pill.AddComponent<BoxesLeft>();
+  counter.label = &ui_builder::Label(world, "text", pill, {{kCounterSize.x * 0.5f, 35.0f}, {kCounterSize.x - 30.0f, 70.0f}},
+                                     "", 38.0f, kWhite, true);
 }
 
 /// A booster button with its icon, its count badge and the lock over it; locked at start.
@@ -204,8 +243,13 @@ Booster MakeBooster(World& world, std::string name, SceneObject& parent, float x
   auto& hint = lock.AddComponent<LockedBooster>();
   hint.booster = face.GetComponent<platform::RectTransform>();
   hint.unlockLevel = unlockLevel;
-  hint.note = &ui_builder::Label(world, face.Name() + "_note", parent, {{x, kBoosterRowY + 175.0f}, {420.0f, 70.0f}}, "",
-                                 38.0f, kInk, true);
+  // The note lies on a dark plate of its own above the button, over whatever hammer is there.
+  const glm::vec2 plateSize{440.0f, 76.0f};
+  platform::Image& plate = ui_builder::Picture(world, face.Name() + "_note_plate", parent,
+                                               {{x, kBoosterRowY + 175.0f}, plateSize}, "ui/pill", kNotePlate);
+  hint.plate = &plate;
+  hint.note = &ui_builder::Label(world, face.Name() + "_note", plate.Object(), {plateSize * 0.5f, plateSize}, "", 38.0f,
+                                 kWhite, true);
   const platform::Ref<LockedBooster> self(hint);
   lock.AddComponent<platform::Button>().AddListener([self] {
     if (self) self->OnTap();
@@ -249,30 +293,28 @@ GamePanel& BuildGamePanel(World& world, SceneObject& canvas, LevelManager& level
     };
   };
 
-  panel.levelText = &ui_builder::Label(world, "levelText", root, {{540.0f, kTopRowY}, {520.0f, 110.0f}}, "LEVEL",
-                                       72.0f, kWhite, true);
+  // The top rows, tied to the top edge: restart on the left, the level beside it, and a column of
+  // counters on the right (coins, wood, boxes left), each wide enough for its largest number
+  // (level 99,999; 9,999,999 coins or wood) at its font.
+  panel.levelText = &ui_builder::Label(world, "levelText", root, {{kLevelX, kTopRowY}, {kLevelWidth, 110.0f}}, "LEVEL",
+                                       64.0f, kWhite, true);
+  ui_builder::Anchor(panel.levelText->Object(), ui_builder::kTop);
 
   // Restart: bound by the panel's own start-up.
   platform::Button& restart = ui_builder::PressButton(world, "restart", root, {{100.0f, kTopRowY}, {130.0f, 130.0f}},
                                                       "icons/restart", kStop, "", 30.0f, nullptr);
+  ui_builder::Anchor(restart.Object(), ui_builder::kTop);
   panel.restartButtonRect = restart.Object().GetComponent<platform::RectTransform>();
 
-  SceneObject& coins = ui_builder::Picture(world, "coinPanel", root, {{880.0f, kTopRowY}, {300.0f, 110.0f}}, "ui/pill",
-                                           kCounterBack)
-                           .Object();
-  ui_builder::Picture(world, "coinIcon", coins, {{55.0f, 55.0f}, {90.0f, 90.0f}}, "icons/coin", kWhite);
-  SceneObject& coinHolder = ui_builder::Element(world, "coinHolder", coins, {{190.0f, 55.0f}, {200.0f, 100.0f}});
-  ui_builder::Label(world, "coins", coinHolder, {{100.0f, 50.0f}, {200.0f, 100.0f}}, "0", 56.0f, kWhite, true);
-  panel.coinPanelRect = coins.GetComponent<platform::RectTransform>();
-
-  SceneObject& wood = ui_builder::Picture(world, "woodPanel", root, {{880.0f, kSecondRowY}, {300.0f, 100.0f}}, "ui/pill",
-                                          kCounterBack)
-                          .Object();
-  ui_builder::Picture(world, "woodIcon", wood, {{55.0f, 50.0f}, {80.0f, 80.0f}}, "icons/wood", kWhite);
-  panel.woodText = &ui_builder::Label(world, "wood", wood, {{190.0f, 50.0f}, {200.0f, 90.0f}}, "0", 50.0f, kWhite, true);
+  const platform::Text& coins = CounterPill(world, "coinPanel", root, kTopRowY, "coinIcon", "icons/coin", "coins", 52.0f);
+  panel.coinPanelRect = coins.Object().Parent()->Parent()->GetComponent<platform::RectTransform>();
+  panel.woodText = &CounterPill(world, "woodPanel", root, kSecondRowY, "woodIcon", "icons/wood", "wood", 48.0f);
+  BuildBoxesLeft(world, root);
 
   panel.moneypos = &ui_builder::Element(world, "moneypos", root, {{540.0f, 900.0f}, {10.0f, 10.0f}});
   panel.woodpos = &ui_builder::Element(world, "woodpos", root, {{540.0f, 1020.0f}, {10.0f, 10.0f}});
+  ui_builder::Anchor(*panel.moneypos, ui_builder::kMiddle);
+  ui_builder::Anchor(*panel.woodpos, ui_builder::kMiddle);
 
   const Booster addSlot = MakeBooster(world, "addslot", root, 360.0f, "icons/add-slot", "+1 SLOT", kSlotUnlockLevel, bind(&GamePanel::SlotAdd));
   panel.addslotbtn = addSlot.button;
@@ -293,6 +335,12 @@ GamePanel& BuildGamePanel(World& world, SceneObject& canvas, LevelManager& level
       &TutorialOverlay(world, "tutorialM2", root, {"Dark hammers are covered", "Take the hammers on top first"}, 2);
   panel.tutorialM3 = &TutorialOverlay(
       world, "tutorialM3", root, {"No box for it? It waits in the row above", "Don't let the waiting row fill up"}, 2);
+  auto& cover = root.AddComponent<TutorialCover>();
+  cover.overlays = {panel.tutorialM1, panel.tutorialM2, panel.tutorialM3};
+  for (const Booster& booster : {addSlot, autoMerger}) {
+    booster.button->Object().AddComponent<platform::CanvasGroup>();
+    cover.covered.emplace_back(booster.button);
+  }
 
   // The market: one window, a page per booster.
   SceneObject& market = Window(world, "market", root, {860.0f, 900.0f});
@@ -328,6 +376,7 @@ GamePanel& BuildGamePanel(World& world, SceneObject& canvas, LevelManager& level
   SceneObject& notice =
       ui_builder::Picture(world, "notenoughmoney", root, {{540.0f, 620.0f}, {720.0f, 130.0f}}, "ui/pill", kStop).Object();
   ui_builder::Label(world, "text", notice, {{360.0f, 65.0f}, {720.0f, 130.0f}}, "Not enough coins!", 54.0f, kWhite, true);
+  ui_builder::Anchor(notice, ui_builder::kMiddle);
   notice.SetActive(false);
   panel.notenoughmoney = &notice;
 
@@ -359,6 +408,8 @@ EndPanelContainer EndContainer(World& world, std::string name, SceneObject& pane
                                 if (end) end->OnPressRestart();
                               });
   container.continueButton = button.Object().GetComponent<platform::RectTransform>();
+  for (SceneObject* part : {&container.mainEmoji->Object(), &container.title->Object(), &button.Object()})
+    ui_builder::Anchor(*part, ui_builder::kMiddle);
   root.SetActive(false);
   return container;
 }
@@ -370,20 +421,33 @@ EndPanel& BuildEndPanel(World& world, SceneObject& canvas) {
   auto& shade = root.AddComponent<platform::Image>();
   shade.color = kShade;
 
-  SceneObject& total = ui_builder::Picture(world, "total", root, {{880.0f, kTopRowY}, {300.0f, 110.0f}}, "ui/pill",
-                                           kCounterBack)
-                           .Object();
-  ui_builder::Picture(world, "coinIcon", total, {{55.0f, 55.0f}, {90.0f, 90.0f}}, "icons/coin", kWhite);
-  panel.mainmoney = &ui_builder::Label(world, "mainmoney", total, {{190.0f, 55.0f}, {200.0f, 100.0f}}, "0", 56.0f, kWhite, true);
+  panel.mainmoney = &CounterPill(world, "total", root, kTopRowY, "coinIcon", "icons/coin", "mainmoney", 52.0f);
 
-  SceneObject& earned = ui_builder::Element(world, "earned", root, {{540.0f, 900.0f}, {700.0f, 120.0f}});
+  panel.success = EndContainer(world, "success", root, "emoji/happy", "titles/level-complete", "CONTINUE", end);
+  panel.fail = EndContainer(world, "fail", root, "emoji/sad", "titles/level-failed", "TRY AGAIN", end);
+
+  // A won level shows what it paid; a lost one pays nothing, so it says what went wrong and
+  // what to try instead, over a darker shade that keeps the lost board out of the way.
+  SceneObject& earned = ui_builder::Element(world, "earned", panel.success.self->Object(), {{540.0f, 900.0f}, {700.0f, 120.0f}});
+  ui_builder::Anchor(earned, ui_builder::kMiddle);
   ui_builder::Picture(world, "coinIcon", earned, {{80.0f, 60.0f}, {90.0f, 90.0f}}, "icons/coin", kWhite);
   panel.money = &ui_builder::Label(world, "money", earned, {{220.0f, 60.0f}, {180.0f, 100.0f}}, "0", 60.0f, kWhite, true);
   ui_builder::Picture(world, "woodIcon", earned, {{440.0f, 60.0f}, {90.0f, 90.0f}}, "icons/wood", kWhite);
   panel.wood = &ui_builder::Label(world, "wood", earned, {{580.0f, 60.0f}, {180.0f, 100.0f}}, "0", 60.0f, kWhite, true);
 
-  panel.success = EndContainer(world, "success", root, "emoji/happy", "titles/level-complete", "CONTINUE", end);
-  panel.fail = EndContainer(world, "fail", root, "emoji/sad", "titles/level-failed", "TRY AGAIN", end);
+  SceneObject& failRoot = panel.fail.self->Object();
+  auto& darker = ui_builder::Filling(world, "darker", failRoot).AddComponent<platform::Image>();
+  darker.color = kFailShade;
+  darker.raycastTarget = false;
+  darker.Object().SetSiblingIndex(0);
+  SceneObject& advice = ui_builder::Element(world, "advice", failRoot, {{540.0f, 880.0f}, {940.0f, 300.0f}});
+  ui_builder::Anchor(advice, ui_builder::kMiddle);
+  ui_builder::Label(world, "reason", advice, {{470.0f, 230.0f}, {940.0f, 90.0f}}, "Out of moves!", 64.0f, kWhite, true);
+  ui_builder::Label(world, "tip", advice, {{470.0f, 90.0f}, {900.0f, 160.0f}},
+                    "Fill the open box first: take the hammers of its colour before the others", 40.0f, kWhite);
+  // The coin total stays in sight over either container's shade.
+  SceneObject& total = *panel.mainmoney->Object().Parent()->Parent();
+  total.SetSiblingIndex(root.ChildCount() - 1);
   return panel;
 }
 
@@ -393,6 +457,8 @@ TutorialPanel& BuildTutorialPanel(World& world, SceneObject& canvas) {
   panel.instruction =
       &ui_builder::Label(world, "instruction", root, {{540.0f, 1250.0f}, {940.0f, 160.0f}}, "", 54.0f, kWhite, true);
   panel.hand = &ui_builder::Picture(world, "hand", root, {{540.0f, 760.0f}, {170.0f, 170.0f}}, "icons/hand", kWhite);
+  ui_builder::Anchor(panel.instruction->Object(), ui_builder::kMiddle);
+  ui_builder::Anchor(panel.hand->Object(), ui_builder::kMiddle);
   return panel;
 }
 
@@ -412,6 +478,9 @@ void BuildInterface(World& world, UIManager& manager, LevelManager& levelManager
   SceneObject& canvasObject = world.CreateObject("Canvas");
   auto& canvas = canvasObject.AddComponent<platform::Canvas>();
   canvas.referenceResolution = kCanvasSize;
+  // Laid out on the 9:16 reference, then grown to the screen: the top rows stay on the top edge,
+  // the boosters on the bottom one, the windows in the middle, on a phone of any height.
+  canvas.growsWithScreen = false;
   manager.gamePanel = &BuildGamePanel(world, canvasObject, levelManager);
   manager.endPanel = &BuildEndPanel(world, canvasObject);
   manager.tutorialPanel = &BuildTutorialPanel(world, canvasObject);
@@ -419,6 +488,7 @@ void BuildInterface(World& world, UIManager& manager, LevelManager& levelManager
   BuildHardLevelBanner(world, manager.gamePanel->Object());
   BuildRewardPools(world, canvasObject, *manager.gamePanel, *manager.endPanel);
   BuildSaveNotice(world, canvasObject);
+  world.Ui().KeepAnchorsAcross([&canvas] { canvas.growsWithScreen = true; });
 }
 
 }  // namespace

@@ -13,14 +13,17 @@ using platform::SceneObject;
 using platform::World;
 
 // The bottom-right corner, beside the boosters: the banner stays for the whole level, so it
-// must cover neither the board, nor the boxes, nor the waiting row. The picture hangs from the
-// top edge of the banner.
-constexpr glm::vec2 kBannerCenter{1000.0f, 120.0f};
-constexpr glm::vec2 kBannerSize{200.0f, 280.0f};
-constexpr glm::vec2 kBadgeSize{200.0f, 180.0f};
+// must cover neither the board, nor the boxes, nor the waiting row. It is a flat tag with a white
+// rim, like the counters and unlike the round, raised buttons, and keeps a finger's width from the
+// auto merger button. The picture hangs from the top edge of the holder and settles at
+// HardLevel's (-40, -90) from there: centred at (975, 170), x from 890 to 1060.
+constexpr glm::vec2 kBannerCenter{1015.0f, 160.0f};
+constexpr glm::vec2 kBannerSize{170.0f, 200.0f};
+constexpr glm::vec2 kBadgeSize{170.0f, 96.0f};
+constexpr float kRim = 6.0f;
 /// Where the picture waits before it slides down to HardLevel::kImagePosition.
 constexpr glm::vec2 kBadgeStartPosition{-40.0f, 60.0f};
-constexpr platform::Color kBadge{0.87f, 0.27f, 0.20f, 1.0f};
+constexpr platform::Color kBadge{0.80f, 0.18f, 0.14f, 1.0f};
 constexpr platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
@@ -33,16 +36,18 @@ HardLevel& BuildHardLevelBanner(World& world, SceneObject& gamePanel) {
   auto& banner = bannerObject.AddComponent<HardLevel>();
   bannerObject.SetLocalScale(glm::vec3(0.0f));
 
-  platform::Image& badge = ui_builder::Picture(world, "img", bannerObject, {kBadgeSize * 0.5f, kBadgeSize},
-                                               "ui/rounded", kBadge);
-  auto* badgeRect = badge.Object().GetComponent<platform::RectTransform>();
+  platform::Image& rim = ui_builder::Picture(world, "img", bannerObject, {kBadgeSize * 0.5f, kBadgeSize}, "ui/pill", kWhite);
+  auto* badgeRect = rim.Object().GetComponent<platform::RectTransform>();
   badgeRect->anchorMin = badgeRect->anchorMax = {0.5f, 1.0f};
   badgeRect->SetAnchoredPosition(kBadgeStartPosition);
   banner.img = badgeRect;
-  ui_builder::Picture(world, "icon", badge.Object(), {{kBadgeSize.x * 0.5f, 120.0f}, {84.0f, 84.0f}}, "icons/fire",
-                      kWhite);
-  ui_builder::Label(world, "caption", badge.Object(), {{kBadgeSize.x * 0.5f, 45.0f}, {180.0f, 60.0f}}, "HARD", 52.0f,
-                    kWhite, true);
+  SceneObject& badge = ui_builder::Picture(world, "tag", rim.Object(), {kBadgeSize * 0.5f, kBadgeSize - glm::vec2(2.0f * kRim)},
+                                           "ui/pill", kBadge)
+                           .Object();
+  const glm::vec2 inner = kBadgeSize - glm::vec2(2.0f * kRim);
+  ui_builder::Picture(world, "icon", badge, {{inner.y * 0.5f + 4.0f, inner.y * 0.5f}, {52.0f, 52.0f}}, "icons/fire", kWhite);
+  ui_builder::Label(world, "caption", badge, {{inner.x * 0.5f + 24.0f, inner.y * 0.5f}, {inner.x - 56.0f, inner.y}}, "HARD",
+                    40.0f, kWhite, true);
   bannerObject.SetActive(false);
 
   holder.AddComponent<HardLevelSwitch>().banner = &banner;

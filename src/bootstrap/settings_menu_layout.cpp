@@ -29,6 +29,8 @@ constexpr glm::vec2 kMarksOpenPosition{0.0f, 440.0f};
 constexpr platform::Color kGearFace{0.36f, 0.40f, 0.47f, 1.0f};
 constexpr platform::Color kToggleFace{0.23f, 0.48f, 0.86f, 1.0f};
 constexpr platform::Color kIconColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr platform::Color kCaptionPlate{0.1f, 0.08f, 0.07f, 0.8f};
+constexpr float kCaptionWidth = 480.0f;
 
 /// A round button of the menu, placed relative to the menu's centre, with an icon on its face.
 struct MenuButton {
@@ -48,6 +50,16 @@ MenuButton MakeMenuButton(World& world, std::string name, SceneObject& menu, glm
       ui_builder::Picture(world, "icon", button.Object(), {size * 0.5f, size * kIconShare}, "", kIconColor);
   icon.sprite = sprite;
   return {rect, &icon};
+}
+
+/// What a toggle does, written on a plate to its right (its child: it opens and closes with it).
+void Caption(World& world, const MenuButton& toggle, std::string text) {
+  const glm::vec2 size = toggle.rect->Size();
+  const glm::vec2 plate{kCaptionWidth, size.y * 0.5f};
+  SceneObject& back = ui_builder::Picture(world, "captionPlate", toggle.rect->Object(),
+                                          {{size.x + 16.0f + plate.x * 0.5f, size.y * 0.5f}, plate}, "ui/pill", kCaptionPlate)
+                          .Object();
+  ui_builder::Label(world, "text", back, {plate * 0.5f, plate}, std::move(text), 48.0f, kIconColor, true);
 }
 
 SettingsSprite SpritesOf(World& world, const char* on, const char* off) {
@@ -79,6 +91,9 @@ SettingsPanel& BuildSettingsMenu(World& world, SceneObject& gamePanel) {
   const MenuButton gear = MakeMenuButton(world, "settings", menu, {0.0f, 0.0f}, kGearSize, kGearFace,
                                          world.GetResources().LoadSprite("icons/settings"),
                                          bind(&SettingsPanel::OnPressSettingsButton));
+  Caption(world, sound, "SOUND");
+  Caption(world, vibration, "VIBRATION");
+  Caption(world, marks, "COLOUR SYMBOLS");
   panel.settingsIcon = gear.icon->Object().GetComponent<platform::RectTransform>();
   panel.settingsButton = gear.rect;
   panel.soundButton = sound.rect;

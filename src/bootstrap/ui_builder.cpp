@@ -35,6 +35,13 @@ platform::SceneObject& Element(platform::World& world, std::string name, platfor
   return object;
 }
 
+void Anchor(platform::SceneObject& element, glm::vec2 anchor) {
+  // The local position is what a rectangle keeps, so moving its anchors does not move it.
+  auto* rect = element.GetComponent<platform::RectTransform>();
+  rect->anchorMin = anchor;
+  rect->anchorMax = anchor;
+}
+
 platform::Image& Picture(platform::World& world, std::string name, platform::SceneObject& parent, Place place,
                          std::string sprite, platform::Color tint, bool takesPresses) {
   platform::SceneObject& object = Element(world, std::move(name), parent, place);

@@ -26,6 +26,13 @@ struct Place {
 platform::SceneObject& Filling(platform::World& world, std::string name, platform::SceneObject& parent);
 /// An element without a look.
 platform::SceneObject& Element(platform::World& world, std::string name, platform::SceneObject& parent, Place place);
+/// Ties an element to a point of its parent (0..1 on each axis: (0.5, 1) the middle of the top
+/// edge), where it stays: it does not move now, and it keeps its distance from that point when
+/// the parent's size changes (a canvas growing with a taller screen).
+void Anchor(platform::SceneObject& element, glm::vec2 anchor);
+inline constexpr glm::vec2 kTop{0.5f, 1.0f};
+inline constexpr glm::vec2 kMiddle{0.5f, 0.5f};
+
 /// A picture; only one that takesPresses stops presses from reaching what lies beneath.
 platform::Image& Picture(platform::World& world, std::string name, platform::SceneObject& parent, Place place,
                          std::string sprite, platform::Color tint, bool takesPresses = false);

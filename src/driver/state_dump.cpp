@@ -25,6 +25,7 @@
 #include "platform/render/render.h"
 #include "rewards/coin_flyers.h"
 #include "rewards/object_pool.h"
+#include "ui/boxes_left.h"
 #include "ui/end_panel.h"
 #include "ui/game_panel.h"
 #include "ui/locked_booster.h"
@@ -249,6 +250,11 @@ json WindowState(const ObjectRef& window) {
 }
 
 /// The note of each locked booster while it shows ("Unlocks at level 5"), else null.
+json BoxesLeftText(const GamePanel& game) {
+  const BoxesLeft* counter = game.Object().GetComponentInChildren<BoxesLeft>(true);
+  return counter != nullptr && counter->label ? json(counter->label->text) : json(nullptr);
+}
+
 json LockedNotes(const GamePanel& game) {
   json notes = json::object();
   for (const LockedBooster* lock : game.Object().GetComponentsInChildren<LockedBooster>(true)) {
@@ -280,7 +286,8 @@ json UiState() {
                  {"coins", coins != nullptr ? json(coins->text) : json(nullptr)},
                  {"wood", TextOf(game->woodText)},
                  {"addSlotCount", TextOf(game->addSlotCountTEXT)},
-                 {"autoMergeCount", TextOf(game->autoMergeCountTEXT)}};
+                 {"autoMergeCount", TextOf(game->autoMergeCountTEXT)},
+                 {"boxesLeft", BoxesLeftText(*game)}};
     ui["windows"] = {{"market", WindowState(game->market)},
                      {"slotPanel", WindowState(game->slotPanel)},
                      {"autoPanel", WindowState(game->autoPanel)},

@@ -328,7 +328,7 @@ void Hook::ColorChangerDark() {
   if (tw.IsActive() || (pinAbove != nullptr && pinAbove->ice)) return;
   if (!_mm) return;
   LookTweens tweens = Tint(PaletteEntry(_mm->extraColors, hammersColorIndex),
-                           PaletteEntry(_mm->extraDarkColors, hammersColorIndex), nullptr, 0.04f);
+                           PaletteEntry(_mm->extraDarkColors, hammersColorIndex), _mm->coveredHead.get(), 0.04f);
   tw = tweens.body;
   const platform::Ref<Hook> hammer(this);
   tw.OnComplete([hammer] {

@@ -24,6 +24,9 @@ class MaterialManager final : public platform::Component {
   std::shared_ptr<const platform::Material> DarkredAlert;  ///< shade of the alert flash
   std::shared_ptr<const platform::Material> DarkGrey;      ///< head of the hidden look
   std::shared_ptr<const platform::Material> Grey;          ///< head of the playable look
+  /// Head of the dark look: a covered hammer's head is darker than a free one's, so that the part
+  /// a finger aims at tells free from covered too; empty keeps the head as it is.
+  std::shared_ptr<const platform::Material> coveredHead;
   /// By palette index: the symbol mesh of the colour's mark ("" for none, as for the hidden grey).
   std::vector<std::string> marks;
 

@@ -19,6 +19,8 @@ class LockedBooster final : public platform::Component {
 
   platform::Ref<platform::RectTransform> booster;  ///< designer data: the button that shakes
   platform::Ref<platform::Text> note;              ///< designer data: the note, hidden until a tap
+  /// Designer data: the plate the note lies on (its parent), shown and faded with it; may be empty.
+  platform::Ref<platform::Image> plate;
   int unlockLevel = 0;                             ///< designer data: the level that unlocks the booster
 
   void Start() override;
@@ -28,6 +30,10 @@ class LockedBooster final : public platform::Component {
  private:
   platform::TweenHandle shake_;
   platform::TweenHandle fade_;
+  platform::TweenHandle plateFade_;
+
+  /// What shows and hides with the note: its plate, or the note alone.
+  platform::SceneObject& Shown() const;
 };
 
 }  // namespace tapwright

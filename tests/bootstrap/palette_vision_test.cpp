@@ -127,6 +127,7 @@ Vec3 Seen(const Vision& vision, const testsupport::Rgb& pixel) {
 constexpr double kNormal = 20.0;
 constexpr double kDichromat = 10.0;
 constexpr double kDichromatWithMarks = 6.0;
+constexpr double kCoveredApart = 10.0;
 
 // A row per playable colour: free, covered and hidden, on the floor, far enough apart that no
 // hammer's shadow reaches another; a box per colour, which takes the row's three.
@@ -233,12 +234,23 @@ class PaletteAsDrawn : public ::testing::Test {
 TEST_F(PaletteAsDrawn, EveryLookAPlayerMustTellApartStaysApartForEveryCommonVision) {
   const std::vector<Look> looks = Looks();
   // Pairs to tell apart: the playable colours among themselves, each against every covered and
-  // hidden look, and every look against the floor. Covered and hidden looks all mean "not yet".
+  // hidden look, and every look against the floor. Covered and hidden looks all mean "not yet";
+  // the covered colours among themselves tell which one to dig for, with normal vision by their
+  // colour (kCoveredApart) and with the others by their marks.
   int pairs = 0;
+  int coveredPairs = 0;
   for (std::size_t a = 0; a < looks.size(); ++a)
     for (std::size_t b = a + 1; b < looks.size(); ++b) {
       const Look& first = looks[a];
       const Look& second = looks[b];
+      if (first.column == kCovered && second.column == kCovered) {
+        ++coveredPairs;
+        const double difference = DeltaE2000(Seen(kVisions[0], first.colour), Seen(kVisions[0], second.colour));
+        EXPECT_GE(difference, kCoveredApart) << first.name << " (drawn " << Hex(first.colour) << ") and " << second.name
+                                             << " (drawn " << Hex(second.colour) << ") differ by " << difference;
+        EXPECT_NE(first.mark, second.mark);
+        continue;
+      }
       if (!first.isPlayable && !second.isPlayable && !first.isFloor && !second.isFloor) continue;
       ++pairs;
       const bool marksTellApart = !first.isFloor && !second.isFloor && first.mark != second.mark;
@@ -252,6 +264,7 @@ TEST_F(PaletteAsDrawn, EveryLookAPlayerMustTellApartStaysApartForEveryCommonVisi
       }
     }
   EXPECT_EQ(pairs, 36 + 9 * 18 + 27);
+  EXPECT_EQ(coveredPairs, 36);
 }
 
 TEST_F(PaletteAsDrawn, EveryPlayableColourShowsItsOwnMarkAndTheHiddenLookNone) {

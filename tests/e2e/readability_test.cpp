@@ -103,6 +103,28 @@ TEST(BoxProgress, EveryHammerInTheOpenBoxLightsAPegUntilTheBoxLeaves) {
   EXPECT_EQ(player.State()["boxes"][1]["pegsLit"], json::array({true, false, false}));
 }
 
+TEST(BoxesLeft, CountsTheOpenBoxAndThoseBehindItDownToTheLast) {
+  PlayerSession player;
+  player.StartWith({});
+  EXPECT_EQ(player.State()["ui"]["hud"]["boxesLeft"], "2 BOXES LEFT");
+  for (int pin : {0, 2, 4}) player.TapAndSettle(pin);
+  EXPECT_EQ(player.State()["ui"]["hud"]["boxesLeft"], "LAST BOX");
+  for (int pin : {1, 3}) player.TapAndSettle(pin);
+  EXPECT_EQ(player.State()["ui"]["hud"]["boxesLeft"], "LAST BOX") << "until the last box is full";
+  player.TapAndSettle(5);
+  EXPECT_EQ(player.State()["ui"]["hud"]["boxesLeft"], "ALL BOXES FILLED");
+}
+
+TEST(LockedBoosters, HideUnderTheFirstLevelsTutorialPlateAndShowOnceItHasGone) {
+  // The open level with the first tutorial's plate, which lies over the booster band.
+  PlayerSession player({{1, std::string(R"({"tutorialLevel1": true, )") + (kOpenLevel + 1)}});
+  player.StartWith({});
+  EXPECT_FALSE(player.Press("addslot_locked")) << "the tutorial plate lies over it";
+  player.TapAndSettle(0);
+  player.Wait(5.0);
+  EXPECT_TRUE(player.Press("addslot_locked")) << "the plate has gone with the first flights";
+}
+
 TEST(LockedBoosters, ATapShakesTheButtonAndANoteSaysWhenItUnlocksThenFades) {
   PlayerSession player;
   player.StartWith({});
