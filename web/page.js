@@ -221,15 +221,18 @@
   }
 
   // ---- the picture ---------------------------------------------------------------------------
-  // The game letterboxes its 9:16 picture into the canvas; #picture is kept over it, for the
+  // The game's picture is 9:16, or as tall as a taller portrait canvas up to 9:22 (the game's
+  // kTallestScreenAspect), letterboxed into the canvas; #picture is kept over it, for the
   // messages. The fullscreen button (36 px) goes beside the picture: in a letterbox bar that has
   // room for it, else in a strip kept for it below the picture, which shrinks a little for it
-  // (a 360×640 phone has no bars at all).
-  const kAspect = 9 / 16;
+  // (a 360×640 phone, or any taller one, has no bars at all).
+  const kShortestAspect = 16 / 9; // height / width
+  const kTallestAspect = 22 / 9;
   const kButtonStrip = 44;
   function fitPicture(width, height) {
-    const pictureWidth = Math.min(width, height * kAspect);
-    return { width: pictureWidth, height: pictureWidth / kAspect };
+    const aspect = Math.min(Math.max(height / Math.max(width, 1), kShortestAspect), kTallestAspect);
+    const pictureWidth = Math.min(width, height / aspect);
+    return { width: pictureWidth, height: pictureWidth * aspect };
   }
   function layOut() {
     const [width, height] = [window.innerWidth, window.innerHeight];

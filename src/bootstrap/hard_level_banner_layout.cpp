@@ -16,10 +16,10 @@ using platform::World;
 // must cover neither the board, nor the boxes, nor the waiting row. It is a flat tag with a white
 // rim, like the counters and unlike the round, raised buttons, and keeps a finger's width from the
 // auto merger button. The picture hangs from the top edge of the holder and settles at
-// HardLevel's (-40, -90) from there: centred at (975, 170), x from 890 to 1060.
+// HardLevel's (-40, -90) from there: centred at (975, 170), x from 885 to 1065.
 constexpr glm::vec2 kBannerCenter{1015.0f, 160.0f};
-constexpr glm::vec2 kBannerSize{170.0f, 200.0f};
-constexpr glm::vec2 kBadgeSize{170.0f, 96.0f};
+constexpr glm::vec2 kBannerSize{180.0f, 200.0f};
+constexpr glm::vec2 kBadgeSize{180.0f, 96.0f};
 constexpr float kRim = 6.0f;
 /// Where the picture waits before it slides down to HardLevel::kImagePosition.
 constexpr glm::vec2 kBadgeStartPosition{-40.0f, 60.0f};
@@ -45,9 +45,13 @@ HardLevel& BuildHardLevelBanner(World& world, SceneObject& gamePanel) {
                                            "ui/pill", kBadge)
                            .Object();
   const glm::vec2 inner = kBadgeSize - glm::vec2(2.0f * kRim);
-  ui_builder::Picture(world, "icon", badge, {{inner.y * 0.5f + 4.0f, inner.y * 0.5f}, {52.0f, 52.0f}}, "icons/fire", kWhite);
-  ui_builder::Label(world, "caption", badge, {{inner.x * 0.5f + 24.0f, inner.y * 0.5f}, {inner.x - 56.0f, inner.y}}, "HARD",
-                    40.0f, kWhite, true);
+  // The flame on the left, the word in the room to its right.
+  constexpr float kIcon = 40.0f;
+  constexpr float kIconLeft = 10.0f;
+  const float textLeft = kIconLeft + kIcon + 4.0f;
+  ui_builder::Picture(world, "icon", badge, {{kIconLeft + kIcon * 0.5f, inner.y * 0.5f}, {kIcon, kIcon}}, "icons/fire", kWhite);
+  ui_builder::Label(world, "caption", badge, {{(textLeft + inner.x) * 0.5f, inner.y * 0.5f}, {inner.x - textLeft, inner.y}},
+                    "HARD", 36.0f, kWhite, true);
   bannerObject.SetActive(false);
 
   holder.AddComponent<HardLevelSwitch>().banner = &banner;

@@ -119,27 +119,29 @@ TEST(MeasureHammers, ShrinksWhatIsInSightOfAHammerUnderOthers) {
 }
 
 TEST(LevelSightOnAPhone, FollowsTheGamesOwnLayout) {
-  // The 9:16 picture letterboxed into 390 x 844: 390 x 693; the board area 347 x 319 at any size.
+  // The picture fills the 390 x 844 phone (its screen 1080 x 2337 of the game's pixels) and the
+  // board area is 1032 of 1080 across: 372.7 x 342.9 px at any size.
+  const float boardWidth = 390.0f * 1032.0f / 1080.0f;
   for (const float size : {10.0f, 12.0f, 15.0f}) {
     const tapwright::level_layout::BoardView view = BoardOnWindow(size, sight::kReferencePhone);
     EXPECT_NEAR(view.picture.x, 390.0f, 0.01f);
-    EXPECT_NEAR(view.picture.y, 693.3f, 0.1f);
-    EXPECT_NEAR(view.boardSize.x, 346.7f, 0.1f);
-    EXPECT_NEAR(view.boardSize.y, 318.9f, 0.1f);
-    EXPECT_NEAR(view.pixelsPerUnit, 693.33f / (2.0f * size), 0.01f);
+    EXPECT_NEAR(view.picture.y, 844.0f, 0.1f);
+    EXPECT_NEAR(view.boardSize.x, boardWidth, 0.1f);
+    EXPECT_NEAR(view.boardSize.y, boardWidth * 0.92f, 0.1f);
+    EXPECT_NEAR(view.pixelsPerUnit, boardWidth / size, 0.01f);
   }
-  // At camera size 15 a collider is 20.8 px across and a head 16.2 px: under the floors.
+  // At camera size 15 a collider is 22.4 px across and a head 17.4 px: under the floors.
   LevelData large = Crossed(-0.5f, 0.0f);
   large.cameraSize = 15.0f;
   const sight::LevelSight fifteen = sight::Survey(large);
-  EXPECT_NEAR(fifteen.tapTarget, 20.8f, 0.05f);
-  EXPECT_NEAR(fifteen.freeSight, 16.2f, 0.05f);
+  EXPECT_NEAR(fifteen.tapTarget, 22.4f, 0.05f);
+  EXPECT_NEAR(fifteen.freeSight, 17.4f, 0.05f);
   EXPECT_EQ(fifteen.coveredSightPin, 0);
   const std::vector<std::string> problems = fifteen.Problems();
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_NE(problems[0].find("the tap target of pin 0 is 20.8 px, under the floor of 26.0 px"), std::string::npos) << problems[0];
-  // At 12, the largest fair size on the phone, they meet them.
-  EXPECT_FLOAT_EQ(sight::LargestFairCamera(), 12.0f);
+  EXPECT_NE(problems[0].find("the tap target of pin 0 is 22.4 px, under the floor of 26.0 px"), std::string::npos) << problems[0];
+  // At 12 they meet them, with room to spare: 12.5 is the largest fair size on the phone.
+  EXPECT_FLOAT_EQ(sight::LargestFairCamera(), 12.5f);
   EXPECT_TRUE(sight::Survey(Crossed(-0.5f, 0.0f)).Problems().empty());
   // A larger window shows larger hammers and allows larger boards.
   EXPECT_GT(sight::LargestFairCamera({1080.0f, 1920.0f}), 12.0f);

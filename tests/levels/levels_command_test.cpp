@@ -59,9 +59,9 @@ TEST_F(LevelsCommand, CheckTellsEachFilesVerdictAndExitsWithTheWorst) {
     const char* err;
   } cases[] = {
       {{(kLevels / "level-1.json").string()}, tapwright::kLevelsOk, "winnable with 5 waiting slots", ""},
-      {{(kLevels / "level-1.json").string()}, tapwright::kLevelsOk, "smallest: tap target 31.2 px (pin 0)", ""},
+      {{(kLevels / "level-1.json").string()}, tapwright::kLevelsOk, "smallest: tap target 33.5 px (pin 0)", ""},
       {{Write("unseen.json", kUnseenCover)}, tapwright::kLevelsRefused,
-       "UNFAIR: pin 0 is covered by pin 1, which is not drawn over it: they overlap by 0.00, 0.12 short of 0.12 (3.5 px)", ""},
+       "UNFAIR: pin 0 is covered by pin 1, which is not drawn over it: they overlap by 0.00, 0.12 short of 0.12 (3.7 px)", ""},
       {{Write("dead-end.json", kIceDeadEnd)}, tapwright::kLevelsRefused, "NOT winnable with 5 waiting slots", ""},
       {{Write("teal.json", R"({"cameraSize": 10, "boxes": [{"color": "Teal"}], "pins": []})")}, tapwright::kLevelsRefused,
        "refused by the loader", "boxes[0].color: unknown colour \"Teal\""},

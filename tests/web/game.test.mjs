@@ -57,17 +57,27 @@ describe("the browser build on a phone", () => {
     const game = await GamePage.create(context, server.url);
     figures.firstFrameMillis = Math.round(await game.open());
     const canvas = await game.canvas();
-    assert.deepEqual([canvas.width, canvas.height], [kPhone.viewport.width, kPhone.viewport.height], "the canvas fills the screen");
-    // 390×844 CSS pixels at a ratio of 3 would be 1170×2532; the longer side is capped at 1920.
-    assert.deepEqual([canvas.backingWidth, canvas.backingHeight], [887, 1920]);
+    // The picture takes the phone's whole height, so the fullscreen button gets its 44-pixel
+    // strip below it (page.js).
+    assert.deepEqual([canvas.width, canvas.height], [kPhone.viewport.width, kPhone.viewport.height - 44], "the canvas fills the screen");
+    // 390×800 CSS pixels at a ratio of 3 would be 1170×2400; the longer side is capped at 1920.
+    assert.deepEqual([canvas.backingWidth, canvas.backingHeight], [936, 1920]);
     assert.equal(await game.page.isVisible("#fullscreen"), true, "Chromium has the Fullscreen API: the button is offered");
     assert.equal(await game.page.isVisible("#loading"), false);
 
-    // Turned sideways: the backing store follows, the picture is letterboxed.
+    assert.equal(await game.page.isVisible("#turn"), false, "upright, nothing asks to turn the phone");
+
+    // Turned sideways: the backing store follows, the picture is letterboxed, and the page asks
+    // the player to turn the phone back (the board would be a strip a thumb wide).
     await game.page.setViewportSize({ width: 844, height: 390 });
     await game.page.waitForFunction(() => document.getElementById("canvas").width === 1920);
     assert.equal(await game.page.evaluate(() => document.getElementById("canvas").height), 887);
     await game.page.waitForTimeout(300);
+    assert.equal(await game.page.isVisible("#turn"), true, "sideways, the page asks to turn the phone upright");
+    await game.screenshot(join(kOutput, "phone-sideways.png"));
+    await game.page.setViewportSize(kPhone.viewport);
+    await game.page.waitForFunction(() => document.getElementById("canvas").height === 1920);
+    assert.equal(await game.page.isVisible("#turn"), false, "upright again, the notice has gone");
     assert.deepEqual(game.problems(), []);
 
     await context.close();
@@ -167,7 +177,8 @@ describe("the browser build on a phone", () => {
       const still = await drawCost(game, cdp, 1000);
       assert.equal(still.drawCalls, 0, "a board where nothing moves is not drawn again");
       // A new size is a new, blank drawing buffer: the still board is drawn into it, then rests.
-      await game.page.setViewportSize({ width: 844, height: 390 });
+      // (A tablet turned sideways: a phone's would be covered by the notice to turn it upright.)
+      await game.page.setViewportSize({ width: 1280, height: 720 });
       await game.page.waitForFunction(() => document.getElementById("canvas").width === 1920);
       await game.page.waitForTimeout(300);
       const turned = readPng(await game.page.screenshot());
@@ -175,7 +186,9 @@ describe("the browser build on a phone", () => {
       assert.ok(middle[0] + middle[1] + middle[2] > 300, `the turned canvas shows the board, not a blank buffer (${middle})`);
       assert.equal((await drawCost(game, cdp, 500)).drawCalls, 0, "and rests again");
 
-      await game.touch(state.pinScreenPoints[nextPin(state)]);
+      // The turned screen has a shape of its own: where the hammers are now.
+      const turnedState = await game.state();
+      await game.touch(turnedState.pinScreenPoints[nextPin(turnedState)]);
       const inPlay = await drawCost(game, cdp, 1000);
       figures.gpuProcess = { still, inPlay };
       assert.ok(inPlay.drawCalls > 0, "a hammer's flight is drawn");

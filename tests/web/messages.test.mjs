@@ -34,9 +34,10 @@ after(async () => {
 /// The page box of an element, or null while it is not shown.
 const boxOf = (game, selector) => game.page.locator(selector).boundingBox();
 
-/// The game's picture on the page, from the canvas and its 9:16 letterbox.
+/// The game's picture on the page, from the canvas and its letterbox.
 async function pictureBox(game) {
-  const [topLeft, bottomRight] = [await game.pagePoint([0, 0]), await game.pagePoint([1080, 1920])];
+  const screen = await game.screenSize();
+  const [topLeft, bottomRight] = [await game.pagePoint([0, 0]), await game.pagePoint([screen.width, screen.height])];
   return { x: topLeft.x, y: topLeft.y, width: bottomRight.x - topLeft.x, height: bottomRight.y - topLeft.y };
 }
 

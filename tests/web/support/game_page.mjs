@@ -2,7 +2,11 @@
 import { kPhone } from "./browser.mjs";
 
 /// The world's screen, in pixels (the game's 9:16 picture).
-const kScreen = { width: 1080, height: 1920 };
+// The world's screen is 1080 pixels across and 1920 tall, or as tall as a taller portrait canvas
+// up to 9:22 (the game's kTallestScreenAspect).
+const kScreenWidth = 1080;
+const kShortestAspect = 16 / 9;
+const kTallestAspect = 22 / 9;
 
 /// Console lines that are no fault of the game: headless Chromium's software presenter reads each
 /// frame back and says so once per page (a blank WebGL2 page does the same), and Chromium notes
@@ -92,13 +96,21 @@ export class GamePage {
     });
   }
 
+  /// The world's screen for the canvas as it is now, in the game's pixels.
+  async screenSize() {
+    const canvas = await this.canvas();
+    const aspect = Math.min(Math.max(canvas.height / Math.max(canvas.width, 1), kShortestAspect), kTallestAspect);
+    return { width: kScreenWidth, height: kScreenWidth * aspect };
+  }
+
   /// The page point (CSS pixels) of a point of the world's screen, through the picture's letterbox.
   async pagePoint([x, y]) {
     const canvas = await this.canvas();
-    const scale = Math.min(canvas.width / kScreen.width, canvas.height / kScreen.height);
+    const screen = await this.screenSize();
+    const scale = Math.min(canvas.width / screen.width, canvas.height / screen.height);
     return {
-      x: canvas.left + (canvas.width - kScreen.width * scale) / 2 + x * scale,
-      y: canvas.top + (canvas.height - kScreen.height * scale) / 2 + y * scale,
+      x: canvas.left + (canvas.width - screen.width * scale) / 2 + x * scale,
+      y: canvas.top + (canvas.height - screen.height * scale) / 2 + y * scale,
     };
   }
 
@@ -155,13 +167,15 @@ export async function playUntil(game, predicate, what) {
   return state;
 }
 
-/// Where the end panel's continue button lies on the world's screen.
-const kContinueButton = [540, 1436];
+/// Where the end panel's continue button lies on the world's screen: tied to the middle, this far
+/// below it.
+const kContinueBelowMiddle = 476;
 
 /// Touches the end panel's continue button and waits for the next board to open for play.
 export async function continueToNextBoard(game) {
   await game.until((s) => s.ui.endPanel.alpha === 1, "the end panel");
-  await game.touch(kContinueButton);
+  const screen = await game.screenSize();
+  await game.touch([screen.width / 2, screen.height / 2 + kContinueBelowMiddle]);
   return game.until((s) => !s.ui.endPanel.active && s.board?.onStart === true, "the next board");
 }
 
